@@ -1,0 +1,15 @@
+#include "console/modes.h"
+
+namespace quillmark {
+
+void basic_command_loop(student_table& a, int& student_count, line& line_buffer, console io) {
+  menu(io.out);
+  while (read_command_line(io.in, line_buffer)) {
+    if (line_buffer[0] == 'e') break;
+    // As in the full edition, the second test looks at what add mode left.
+    if (line_buffer[0] == 'a') add_mode(a, student_count, line_buffer, io);
+    if (line_buffer[0] == 'b') change_mode(a, student_count, line_buffer, io);
+  }
+}
+
+}  // namespace quillmark

@@ -1,0 +1,70 @@
+#include "console/line_reads.h"
+
+#include "records/number.h"
+
+namespace quillmark {
+namespace {
+
+constexpr int line_capacity = line_size - 1;
+
+// Reads the next byte that is not white space; EOF when there is none.
+int skip_space(std::FILE* in) {
+  int c;
+  do c = getc_unlocked(in);
+  while (is_space(c));
+  return c;
+}
+
+// Gives back the byte that ended a formatted read, as scanf does.
+void unread(int c, std::FILE* in) {
+  if (c != EOF) ungetc(c, in);
+}
+
+}  // namespace
+
+bool read_command_line(std::FILE* in, line& line_buffer) {
+  int c = getc_unlocked(in);
+  if (c == EOF) return false;
+  int length = 0;
+  for (; c != EOF && c != '\n'; c = getc_unlocked(in))
+    if (length < line_capacity) line_buffer[length++] = static_cast<char>(c);
+  line_buffer[length] = '\0';
+  return true;
+}
+
+bool read_mode_line(std::FILE* in, line& line_buffer) {
+  int c = getc_unlocked(in);
+  if (c == EOF) return false;
+  int length = 0;
+  for (;;) {
+    line_buffer[length++] = static_cast<char>(c);
+    if (c == '\n' || length == line_capacity) break;
+    c = getc_unlocked(in);
+    if (c == EOF) break;
+  }
+  line_buffer[length] = '\0';
+  return true;
+}
+
+bool read_word(std::FILE* in, line& line_buffer) {
+  int c = skip_space(in);
+  if (c == EOF) return false;
+  int length = 0;
+  for (; c != EOF && !is_space(c); c = getc_unlocked(in))
+    if (length < line_capacity) line_buffer[length++] = static_cast<char>(c);
+  unread(c, in);
+  line_buffer[length] = '\0';
+  return true;
+}
+
+bool read_number(std::FILE* in, std::int32_t& value) {
+  int c = skip_space(in);
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') c = getc_unlocked(in);
+  number_builder number(negative);
+  for (; is_digit(c); c = getc_unlocked(in)) number.add_digit(c);
+  unread(c, in);
+  return number.result(value);
+}
+
+}  // namespace quillmark

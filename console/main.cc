@@ -1,0 +1,4 @@
+// quillmark, the full edition: add, change, report, delete, save.
+#include "console/session.h"
+
+int main() { return quillmark::run(quillmark::command_loop); }

@@ -1,0 +1,56 @@
+#include "console/session.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "console/texts.h"
+#include "records/data_file.h"
+#include "records/output.h"
+
+namespace quillmark {
+namespace {
+
+// The table and the buffer live for the whole run and start all zero.
+student_table a;
+line line_buffer;
+
+// A person at a terminal sees every line, each prompt before the program
+// waits; a script gets large writes.
+void set_output_buffering(console io) {
+  static char block[1 << 16];
+  if (isatty(fileno(io.in)) || isatty(fileno(io.out)))
+    std::setvbuf(io.out, nullptr, _IOLBF, 0);
+  else
+    std::setvbuf(io.out, block, _IOFBF, sizeof block);
+}
+
+void report_error(std::FILE* err, std::string_view message, int error) {
+  put(err, message);
+  put(err, std::strerror(error));
+  put(err, "\n");
+}
+
+}  // namespace
+
+int run(command_loop_function loop) {
+  const console io{stdin, stdout, stderr};
+  set_output_buffering(io);
+  int student_count = 0;
+  data_rest rest;
+  if (const int error = load_data_file(data_file_name, a, student_count, line_buffer, io.err, rest)) {
+    report_error(io.err, texts::unreadable, error);
+    return 1;
+  }
+  put(io.out, texts::load_done);
+  loop(a, student_count, line_buffer, io);
+  if (const int error = save_data_file(data_file_name, a, student_count, rest)) {
+    std::fflush(io.out);
+    report_error(io.err, texts::save_failed, error);
+    return 1;
+  }
+  put(io.out, texts::saved);
+  return 0;
+}
+
+}  // namespace quillmark

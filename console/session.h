@@ -1,0 +1,17 @@
+// One run of a program: load datain.txt, run a command loop on the console,
+// save datain.txt.
+#pragma once
+
+#include "console/modes.h"
+
+namespace quillmark {
+
+using command_loop_function = void (*)(student_table&, int&, line&, console);
+
+// Runs `loop` between the load and the save on the process's standard
+// streams, in the working directory. Returns the exit status: 0, or 1 when
+// the data file could not be read (nothing is written then) or not saved
+// (the old file is left as it was).
+int run(command_loop_function loop);
+
+}  // namespace quillmark

@@ -1,0 +1,144 @@
+// Every text quillmark shows, as the GBK bytes it writes. The programs never
+// convert encodings, so each text is spelled out byte for byte; the comment
+// above it shows what the bytes say.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace quillmark::texts {
+
+// 从文本信息读入完毕 (reading from the text file is complete)
+inline constexpr std::string_view load_done =
+    "\xb4\xd3\xce\xc4\xb1\xbe\xd0\xc5\xcf\xa2\xb6\xc1\xc8\xeb\xcd\xea\xb1\xcf\n";
+
+// 修改后的信息已经保存 (the changed information has been saved)
+inline constexpr std::string_view saved =
+    "\xd0\xde\xb8\xc4\xba\xf3\xb5\xc4\xd0\xc5\xcf\xa2\xd2\xd1\xbe\xad\xb1\xa3\xb4\xe6\n";
+
+// The menu, six lines; "e" stands before "d".
+// 请输入对应的字符选择功能 (type the character of the function you want)
+// a 添加成绩记录 (add score records)
+// b 修改成绩 (change scores)
+// c 显示成绩详细信息 (show the detailed score information)
+// e 保存修改并退出系统 (save the changes and leave)
+// d 删除某个学生的信息 (delete a student's information)
+inline constexpr std::string_view menu =
+    "\xc7\xeb\xca\xe4\xc8\xeb\xb6\xd4\xd3\xa6\xb5\xc4\xd7\xd6\xb7\xfb\xd1\xa1\xd4\xf1\xb9\xa6\xc4\xdc\n"
+    "a \xcc\xed\xbc\xd3\xb3\xc9\xbc\xa8\xbc\xc7\xc2\xbc\n"
+    "b \xd0\xde\xb8\xc4\xb3\xc9\xbc\xa8\n"
+    "c \xcf\xd4\xca\xbe\xb3\xc9\xbc\xa8\xcf\xea\xcf\xb8\xd0\xc5\xcf\xa2\n"
+    "e \xb1\xa3\xb4\xe6\xd0\xde\xb8\xc4\xb2\xa2\xcd\xcb\xb3\xf6\xcf\xb5\xcd\xb3\n"
+    "d \xc9\xbe\xb3\xfd\xc4\xb3\xb8\xf6\xd1\xa7\xc9\xfa\xb5\xc4\xd0\xc5\xcf\xa2\n";
+
+// 开始添加成绩记录，请在完毕后输入ESC退出添加 (adding starts; type ESC to stop)
+inline constexpr std::string_view add_prompt =
+    "\xbf\xaa\xca\xbc\xcc\xed\xbc\xd3\xb3\xc9\xbc\xa8\xbc\xc7\xc2\xbc\xa3\xac\xc7\xeb\xd4\xda\xcd\xea"
+    "\xb1\xcf\xba\xf3\xca\xe4\xc8\xeb"
+    "ESC\xcd\xcb\xb3\xf6\xcc\xed\xbc\xd3\n";
+
+// 请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改
+// (type name or student number to change a score; type ESC to stop)
+inline constexpr std::string_view change_prompt =
+    "\xc7\xeb\xca\xe4\xc8\xeb\xa1\xb0\xd0\xd5\xc3\xfb\xa1\xb1\xbb\xf2\xa1\xb0\xd1\xa7\xba\xc5\xa1\xb1"
+    "\xc0\xb4\xb6\xd4\xd6\xb8\xb6\xa8\xd1\xa7\xc9\xfa\xd0\xde\xb8\xc4\xb3\xc9\xbc\xa8,\xca\xe4\xc8\xeb"
+    "ESC\xbd\xab\xcd\xcb\xb3\xf6\xd0\xde\xb8\xc4\n";
+
+// 请输入该学生姓名 新分数 (type the student's name and the new score)
+inline constexpr std::string_view change_name_prompt =
+    "\xc7\xeb\xca\xe4\xc8\xeb\xb8\xc3\xd1\xa7\xc9\xfa\xd0\xd5\xc3\xfb \xd0\xc2\xb7\xd6\xca\xfd\n";
+
+// 请输入该学生学号 新分数 (type the student's number and the new score)
+inline constexpr std::string_view change_number_prompt =
+    "\xc7\xeb\xca\xe4\xc8\xeb\xb8\xc3\xd1\xa7\xc9\xfa\xd1\xa7\xba\xc5 \xd0\xc2\xb7\xd6\xca\xfd\n";
+
+// 修改学生成绩完毕 (changing the scores is complete)
+inline constexpr std::string_view change_done = "\xd0\xde\xb8\xc4\xd1\xa7\xc9\xfa\xb3\xc9\xbc\xa8\xcd\xea\xb1\xcf\n";
+
+// 请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改
+// (type name or student number to delete a student; type ESC to stop)
+inline constexpr std::string_view delete_prompt =
+    "\xc7\xeb\xca\xe4\xc8\xeb\xa1\xb0\xd0\xd5\xc3\xfb\xa1\xb1\xbb\xf2\xa1\xb0\xd1\xa7\xba\xc5\xa1\xb1"
+    "\xc0\xb4\xb6\xd4\xc9\xbe\xb3\xfd\xd6\xb8\xb6\xa8\xd1\xa7\xc9\xfa\xb3\xc9\xbc\xa8,\xca\xe4\xc8\xeb"
+    "ESC\xbd\xab\xcd\xcb\xb3\xf6\xd0\xde\xb8\xc4\n";
+
+// 请输入该学生姓名 (type the student's name)
+inline constexpr std::string_view delete_name_prompt = "\xc7\xeb\xca\xe4\xc8\xeb\xb8\xc3\xd1\xa7\xc9\xfa\xd0\xd5\xc3\xfb\n";
+
+// 请输入该学生学号 (type the student's number)
+inline constexpr std::string_view delete_number_prompt = "\xc7\xeb\xca\xe4\xc8\xeb\xb8\xc3\xd1\xa7\xc9\xfa\xd1\xa7\xba\xc5\n";
+
+// 删除完毕 (deletion complete)
+inline constexpr std::string_view delete_done = "\xc9\xbe\xb3\xfd\xcd\xea\xb1\xcf\n";
+
+// 下列是90分以上的学生信息 (students with 90 points or more)
+inline constexpr std::string_view band_90 =
+    "\xcf\xc2\xc1\xd0\xca\xc7"
+    "90\xb7\xd6\xd2\xd4\xc9\xcf\xb5\xc4\xd1\xa7\xc9\xfa\xd0\xc5\xcf\xa2\n";
+
+// 下列是80~89分的学生信息 (students with 80 to 89 points)
+inline constexpr std::string_view band_80 =
+    "\xcf\xc2\xc1\xd0\xca\xc7"
+    "80~89\xb7\xd6\xb5\xc4\xd1\xa7\xc9\xfa\xd0\xc5\xcf\xa2\n";
+
+// 下列是60~79分的学生信息 (students with 60 to 79 points)
+inline constexpr std::string_view band_60 =
+    "\xcf\xc2\xc1\xd0\xca\xc7"
+    "60~79\xb7\xd6\xb5\xc4\xd1\xa7\xc9\xfa\xd0\xc5\xcf\xa2\n";
+
+// 下列是60分以下的学生信息 (students below 60 points)
+inline constexpr std::string_view band_0 =
+    "\xcf\xc2\xc1\xd0\xca\xc7"
+    "60\xb7\xd6\xd2\xd4\xcf\xc2\xb5\xc4\xd1\xa7\xc9\xfa\xd0\xc5\xcf\xa2\n";
+
+// The statistics line: 及格率: x 平均分: x 最高分: x 最低分: x
+// (pass rate, average, highest, lowest), each figure with three decimals.
+inline constexpr std::string_view pass_rate_label = "\xbc\xb0\xb8\xf1\xc2\xca: ";
+inline constexpr std::string_view average_label = " \xc6\xbd\xbe\xf9\xb7\xd6: ";
+inline constexpr std::string_view highest_label = " \xd7\xee\xb8\xdf\xb7\xd6: ";
+inline constexpr std::string_view lowest_label = " \xd7\xee\xb5\xcd\xb7\xd6: ";
+
+// 下列是所有学生排名 (the ranking of all students)
+inline constexpr std::string_view ranking_heading =
+    "\xcf\xc2\xc1\xd0\xca\xc7\xcb\xf9\xd3\xd0\xd1\xa7\xc9\xfa\xc5\xc5\xc3\xfb\n";
+
+// " 排名:" (rank), between a student's score and rank in the ranking.
+inline constexpr std::string_view rank_label = " \xc5\xc5\xc3\xfb:";
+
+// The lines that steer change and delete mode: 姓名 (name), 学号 (number), ESC.
+inline constexpr std::string_view name_keyword = "\xd0\xd5\xc3\xfb\n";
+inline constexpr std::string_view number_keyword = "\xd1\xa7\xba\xc5\n";
+inline constexpr std::string_view esc_line = "ESC\n";
+
+// Messages on standard error. Those that end in ": " are followed by a reason
+// or a name and a line break.
+
+// 无法读取数据文件datain.txt: (cannot read the data file datain.txt)
+inline constexpr std::string_view unreadable =
+    "\xce\xde\xb7\xa8\xb6\xc1\xc8\xa1\xca\xfd\xbe\xdd\xce\xc4\xbc\xfe"
+    "datain.txt: ";
+
+// 保存失败，datain.txt未改动: (saving failed, datain.txt is unchanged)
+inline constexpr std::string_view save_failed =
+    "\xb1\xa3\xb4\xe6\xca\xa7\xb0\xdc\xa3\xac"
+    "datain.txt\xce\xb4\xb8\xc4\xb6\xaf: ";
+
+// 数据文件超过100条记录，其余内容未读入，保存时原样保留
+// (the data file holds more than 100 records; the rest was not read in and is
+// kept as it is at the save)
+inline constexpr std::string_view overflow =
+    "\xca\xfd\xbe\xdd\xce\xc4\xbc\xfe\xb3\xac\xb9\xfd"
+    "100\xcc\xf5\xbc\xc7\xc2\xbc\xa3\xac\xc6\xe4\xd3\xe0\xc4\xda\xc8\xdd\xce\xb4\xb6\xc1\xc8\xeb\xa3\xac"
+    "\xb1\xa3\xb4\xe6\xca\xb1\xd4\xad\xd1\xf9\xb1\xa3\xc1\xf4\n";
+
+// 姓名超过11字节，已截断为: (the name is longer than 11 bytes, cut to)
+inline constexpr std::string_view name_cut =
+    "\xd0\xd5\xc3\xfb\xb3\xac\xb9\xfd"
+    "11\xd7\xd6\xbd\xda\xa3\xac\xd2\xd1\xbd\xd8\xb6\xcf\xce\xaa: ";
+
+// 记录已满，最多100条，此行未添加 (the table is full, 100 records at most; line not added)
+inline constexpr std::string_view table_full =
+    "\xbc\xc7\xc2\xbc\xd2\xd1\xc2\xfa\xa3\xac\xd7\xee\xb6\xe0"
+    "100\xcc\xf5\xa3\xac\xb4\xcb\xd0\xd0\xce\xb4\xcc\xed\xbc\xd3\n";
+
+}  // namespace quillmark::texts

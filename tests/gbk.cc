@@ -1,0 +1,37 @@
+#include "tests/gbk.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace quillmark::testing {
+
+std::string gbk(std::string_view utf8) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) std::abort();
+  std::string out(utf8.size() * 2 + 1, '\0');
+  char* in_p = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* out_p = out.data();
+  std::size_t out_left = out.size();
+  if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<std::size_t>(-1)) {
+    std::fprintf(stderr, "no GBK form for: %.*s\n", static_cast<int>(utf8.size()), utf8.data());
+    std::abort();
+  }
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+std::string menu_lines() {
+  return gbk(
+      "请输入对应的字符选择功能\n"
+      "a 添加成绩记录\n"
+      "b 修改成绩\n"
+      "c 显示成绩详细信息\n"
+      "e 保存修改并退出系统\n"
+      "d 删除某个学生的信息\n");
+}
+
+}  // namespace quillmark::testing

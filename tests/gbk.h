@@ -1,0 +1,16 @@
+// Test helpers: GBK bytes made independently of the program's own texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillmark::testing {
+
+// Converts UTF-8 text to GBK with the C library's iconv; aborts the test
+// program if the text has no GBK form.
+std::string gbk(std::string_view utf8);
+
+// The menu's six lines, in GBK.
+std::string menu_lines();
+
+}  // namespace quillmark::testing

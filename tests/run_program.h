@@ -1,0 +1,40 @@
+// Test helpers: the real binaries in a scratch folder of their own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillmark::testing {
+
+inline constexpr const char* full_binary = QUILLMARK_BIN;
+inline constexpr const char* basic_binary = QUILLMARK_BASIC_BIN;
+
+// A fresh temporary folder, removed with everything in it at the end.
+class scratch_dir {
+ public:
+  scratch_dir();
+  ~scratch_dir();
+  scratch_dir(const scratch_dir&) = delete;
+  scratch_dir& operator=(const scratch_dir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+struct program_result {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or 128 + signal
+};
+
+// Runs `binary` with `dir` as working folder, `input` as standard input.
+program_result run_program(const char* binary, const std::string& dir, std::string_view input);
+
+// Whole-file helpers; read_file returns "<missing>" for a file that is not there.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, std::string_view bytes);
+
+}  // namespace quillmark::testing
