@@ -1,5 +1,5 @@
-#include "console/texts.h"
 #include "console/modes.h"
+#include "console/texts.h"
 #include "records/output.h"
 
 namespace quillmark {

@@ -38,7 +38,8 @@ int run(command_loop_function loop) {
   set_output_buffering(io);
   int student_count = 0;
   data_rest rest;
-  if (const int error = load_data_file(data_file_name, a, student_count, line_buffer, io.err, rest)) {
+  if (const int error =
+          load_data_file(data_file_name, a, student_count, line_buffer, io.err, rest)) {
     report_error(io.err, texts::unreadable, error);
     return 1;
   }

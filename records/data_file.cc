@@ -143,7 +143,8 @@ int load_data_file(const char* path, student_table& a, int& student_count, line&
   return error;
 }
 
-int write_records(std::FILE* out, const student_table& a, int student_count, const data_rest& rest) {
+int write_records(std::FILE* out, const student_table& a, int student_count,
+                  const data_rest& rest) {
   errno = 0;
   for_each_current(a, student_count, [out](const student& s) { put_record_line(out, s); });
   if (rest.file != nullptr) {
@@ -157,7 +158,8 @@ int write_records(std::FILE* out, const student_table& a, int student_count, con
   return std::ferror(out) ? stream_error() : 0;
 }
 
-int save_data_file(const char* path, const student_table& a, int student_count, const data_rest& rest) {
+int save_data_file(const char* path, const student_table& a, int student_count,
+                   const data_rest& rest) {
   char target[PATH_MAX];
   if (const int error = resolve_target(path, target)) return error;
   char temporary[PATH_MAX];

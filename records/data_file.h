@@ -44,6 +44,7 @@ int write_records(std::FILE* out, const student_table& a, int student_count, con
 // symbolic link is kept and its target replaced. Returns 0, or the errno of
 // the step that failed; then the old file is untouched and no temporary file
 // is left.
-int save_data_file(const char* path, const student_table& a, int student_count, const data_rest& rest);
+int save_data_file(const char* path, const student_table& a, int student_count,
+                   const data_rest& rest);
 
 }  // namespace quillmark

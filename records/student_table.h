@@ -9,7 +9,7 @@ namespace quillmark {
 
 // One record. The layout is fixed: name, number, score, rank, active.
 struct student {
-  char name[12];       // zero-terminated, at most 11 bytes of GBK text
+  char name[12];        // zero-terminated, at most 11 bytes of GBK text
   std::int32_t number;  // student number; several records may share one
   std::int32_t score;   // stored as typed, no range enforced
   std::int32_t rank;    // set by the grade report, never saved

@@ -58,10 +58,10 @@ TEST(ParseRecord, CutsLongNamesWithoutSplittingACharacter) {
   } cases[] = {
       {"ABCDEFGHIJK", "ABCDEFGHIJK", false},
       {"ABCDEFGHIJKL", "ABCDEFGHIJK", true},
-      {gbk("欧阳小明") + "A", gbk("欧阳小明") + "A", false},  // 9 bytes
-      {gbk("欧阳小明明"), gbk("欧阳小明明"), false},           // 10 bytes
+      {gbk("欧阳小明") + "A", gbk("欧阳小明") + "A", false},      // 9 bytes
+      {gbk("欧阳小明明"), gbk("欧阳小明明"), false},              // 10 bytes
       {gbk("欧阳小明明") + "A", gbk("欧阳小明明") + "A", false},  // 11 bytes
-      {gbk("欧阳小明明明") + "A", gbk("欧阳小明明"), true},   // 13 bytes: never 12, never half
+      {gbk("欧阳小明明明") + "A", gbk("欧阳小明明"), true},       // 13 bytes: never 12, never half
       {"A" + gbk("欧阳小明明明"), "A" + gbk("欧阳小明明"), true},
       {std::string(500, 'x'), std::string(11, 'x'), true},
   };

@@ -1,0 +1,174 @@
+// The real quillmark in a scratch folder: load, menu, command loop, save.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/gbk.h"
+#include "tests/run_program.h"
+
+namespace quillmark::testing {
+namespace {
+
+const std::string load_done = gbk("从文本信息读入完毕\n");
+const std::string saved = gbk("修改后的信息已经保存\n");
+
+// Standard output of a run whose command lines print only the menu: the load
+// message, the menu once and once more for each of `menus_again` lines, the
+// confirmation.
+std::string menus_then_saved(int menus_again) {
+  std::string out = load_done + menu_lines();
+  for (int i = 0; i < menus_again; ++i) out += menu_lines();
+  return out + saved;
+}
+
+TEST(Spine, MenuFollowsEveryCommandLineThatDoesNotStartWithE) {
+  const struct {
+    const char* input;
+    int menus_again;
+  } cases[] = {
+      {"e\n", 0},
+      {"exit\n", 0},
+      {"", 0},                    // end of input at once
+      {"\nE\nx\nA\n e\ne\n", 5},  // empty, upper case, other letters, a blank first
+      {"x\ny", 2},                // the last line has no line break, then end of input
+      {"e", 0},
+  };
+  for (const auto& c : cases) {
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), "A 1001 95\n");
+    const program_result r = run_program(full_binary, dir.path(), c.input);
+    EXPECT_EQ(r.out, menus_then_saved(c.menus_again)) << c.input;
+    EXPECT_EQ(r.err, "") << c.input;
+    EXPECT_EQ(r.status, 0) << c.input;
+    EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\n") << c.input;
+  }
+}
+
+TEST(Spine, SavingAtOnceRewritesTheFileInCanonicalForm) {
+  const struct {
+    std::string file;
+    std::string saved;
+  } cases[] = {
+      {"A 1001 95\nB 1002 58\nC 1003 77\n", "A 1001 95\nB 1002 58\nC 1003 77\n"},
+      {gbk("张伟\t20260101  95\r\n李娜 20260102 88 优秀\n王芳 x 72\n\n陈静 20260105"),
+       gbk("张伟 20260101 95\n李娜 20260102 88\n王芳 0 0\n 0 0\n陈静 20260105 0\n")},
+      {"<missing>", ""},
+  };
+  for (const auto& c : cases) {
+    scratch_dir dir;
+    if (c.file != "<missing>") write_file(dir.file("datain.txt"), c.file);
+    const program_result r = run_program(full_binary, dir.path(), "e\n");
+    EXPECT_EQ(r.out, menus_then_saved(0));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir.file("datain.txt")), c.saved) << c.file;
+  }
+}
+
+TEST(Spine, LongCommandLineCountsOnlyItsFirstByte) {
+  // Were the bytes past 999 read as another command line, "a" would start
+  // add mode.
+  scratch_dir dir;
+  const std::string input = "x" + std::string(1500, 'a') + "\ne\n";
+  const program_result r = run_program(full_binary, dir.path(), input);
+  EXPECT_EQ(r.out, menus_then_saved(1));
+}
+
+TEST(Spine, UnreadableDataFileStopsWithoutWritingAnything) {
+  scratch_dir dir;
+  std::filesystem::create_directory(dir.file("datain.txt"));
+  const program_result r = run_program(full_binary, dir.path(), "e\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, gbk("无法读取数据文件datain.txt: ") + "Is a directory\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("datain.txt")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("datain.txt")));
+}
+
+// Files in `dir` other than datain.txt: a failed save must leave none behind.
+int stray_files(const scratch_dir& dir) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().filename() != "datain.txt") ++n;
+  return n;
+}
+
+TEST(Spine, FailedSaveLeavesTheOldFileAndSaysSo) {
+  const std::string old_file = "A 1001 95\nB 1002 58\n";
+  const std::string input = "a\nC 1003 77\nESC\ne\n";
+  const std::string add_prompt = gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n");
+  const std::string out = load_done + menu_lines() + add_prompt + menu_lines();
+
+  {
+    // A link into a folder that does not exist: the new file cannot be made.
+    scratch_dir dir;
+    ASSERT_EQ(symlink("gone/datain.txt", dir.file("datain.txt").c_str()), 0);
+    const program_result r = run_program(full_binary, dir.path(), input);
+    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.err, gbk("保存失败，datain.txt未改动: ") + "No such file or directory\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(stray_files(dir), 0);
+  }
+  {
+    // A file size limit of zero: the write of the new content fails.
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), old_file);
+    scratch_dir bin;
+    write_file(bin.file("q"),
+               std::string("#!/bin/sh\ntrap '' XFSZ\nulimit -f 0\nexec ") + full_binary + "\n");
+    chmod(bin.file("q").c_str(), 0755);
+    const program_result r = run_program(bin.file("q").c_str(), dir.path(), input);
+    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.err, gbk("保存失败，datain.txt未改动: ") + "File too large\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read_file(dir.file("datain.txt")), old_file);
+    EXPECT_EQ(stray_files(dir), 0);
+  }
+}
+
+TEST(Spine, SaveKeepsPermissionsAndSymbolicLinks) {
+  scratch_dir dir;
+  std::filesystem::create_directory(dir.file("real"));
+  write_file(dir.file("real/class.txt"), "A 1001 95\n");
+  chmod(dir.file("real/class.txt").c_str(), 0640);
+  ASSERT_EQ(symlink("real/class.txt", dir.file("datain.txt").c_str()), 0);
+  const program_result r = run_program(full_binary, dir.path(), "a\nB 1002 58\nESC\ne\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("datain.txt")));
+  EXPECT_EQ(read_file(dir.file("real/class.txt")), "A 1001 95\nB 1002 58\n");
+  struct stat st;
+  ASSERT_EQ(stat(dir.file("real/class.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("real")),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(Spine, FileOfMoreThanAHundredRecordsLosesNothing) {
+  scratch_dir dir;
+  std::string file;
+  for (int i = 0; i < 150; ++i)
+    file += gbk("学生") + std::to_string(i) + " " + std::to_string(1000 + i) + " 70\n";
+  write_file(dir.file("datain.txt"), file);
+  const program_result r = run_program(full_binary, dir.path(), "e\n");
+  EXPECT_EQ(r.out, menus_then_saved(0));
+  EXPECT_EQ(r.err, gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), file);
+}
+
+TEST(Spine, LongNameIsCutToElevenBytesAndReported) {
+  scratch_dir dir;
+  // 13 bytes: six characters and a letter. Eleven bytes would split the
+  // sixth character, so the name keeps five.
+  write_file(dir.file("datain.txt"), gbk("欧阳小明明明") + "A 1001 95\n");
+  const program_result r = run_program(full_binary, dir.path(), "e\n");
+  EXPECT_EQ(r.err, gbk("姓名超过11字节，已截断为: 欧阳小明明\n"));
+  EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("欧阳小明明") + " 1001 95\n");
+}
+
+}  // namespace
+}  // namespace quillmark::testing
