@@ -1,0 +1,98 @@
+// The grade report end to end: the real quillmark in a folder of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/gbk.h"
+#include "tests/run_program.h"
+
+namespace quillmark {
+namespace {
+
+using testing::full_binary;
+using testing::gbk;
+using testing::menu_lines;
+using testing::read_file;
+using testing::run_program;
+using testing::scratch_dir;
+using testing::write_file;
+
+const std::string load_done = gbk("从文本信息读入完毕\n");
+const std::string saved = gbk("修改后的信息已经保存\n");
+
+// The whole report in GBK from the UTF-8 lines under each heading and the
+// four figures of the statistics line.
+std::string report(const std::string& band_90, const std::string& band_80,
+                   const std::string& band_60, const std::string& band_0,
+                   const std::string& figures, const std::string& ranking) {
+  std::string stats = "及格率: ";
+  int field = 0;
+  for (char c : figures) {
+    if (c != ' ') {
+      stats += c;
+      continue;
+    }
+    const char* labels[] = {" 平均分: ", " 最高分: ", " 最低分: "};
+    stats += labels[field++];
+  }
+  return gbk("下列是90分以上的学生信息\n" + band_90 + "下列是80~89分的学生信息\n" + band_80 +
+             "下列是60~79分的学生信息\n" + band_60 + "下列是60分以下的学生信息\n" + band_0 + stats +
+             "\n下列是所有学生排名\n" + ranking);
+}
+
+TEST(ReportTranscript, AReportAfterAChangeShowsTheNewScoreAndRank) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), gbk("张三 1001 90\n李四 1002 95\n"));
+  const auto r = run_program(full_binary, dir.path(), gbk("c\nb\n姓名\n李四 -5\nESC\nc\ne\n"));
+  EXPECT_EQ(r.out,
+            load_done + menu_lines() +
+                report("张三 1001 90\n李四 1002 95\n", "", "", "", "1.000 92.500 95.000 90.000",
+                       "张三 1001 90 排名:2\n李四 1002 95 排名:1\n") +
+                menu_lines() +
+                gbk("请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n"
+                    "请输入该学生姓名 新分数\n"
+                    "修改学生成绩完毕\n") +
+                menu_lines() +
+                report("张三 1001 90\n", "", "", "李四 1002 -5\n", "0.500 42.500 90.000 -5.000",
+                       "张三 1001 90 排名:1\n李四 1002 -5 排名:2\n") +
+                menu_lines() + saved);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("张三 1001 90\n李四 1002 -5\n"));
+}
+
+TEST(ReportTranscript, AReportAfterADeleteMatchesTheReportAfterARestart) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), "A 1 80\nB 2 40\nC 3 80\nD 4 80\n");
+  const std::string expected =
+      report("", "A 1 80\nC 3 80\nD 4 80\n", "", "", "1.000 80.000 80.000 80.000",
+             "A 1 80 排名:1\nC 3 80 排名:1\nD 4 80 排名:1\n");
+
+  const auto first = run_program(full_binary, dir.path(), gbk("d\n学号\n2\nESC\nc\ne\n"));
+  EXPECT_EQ(first.out, load_done + menu_lines() +
+                           gbk("请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改\n"
+                               "请输入该学生学号\n"
+                               "删除完毕\n") +
+                           menu_lines() + expected + menu_lines() + saved);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1 80\nC 3 80\nD 4 80\n");
+
+  const auto restarted = run_program(full_binary, dir.path(), "c\n");
+  EXPECT_EQ(restarted.out, load_done + menu_lines() + expected + menu_lines() + saved);
+  EXPECT_EQ(restarted.status, 0);
+}
+
+TEST(ReportTranscript, RanksAreNeverSaved) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), gbk("甲 1 70\n乙 2 90\n丙 3 70\n"));
+  const auto r = run_program(full_binary, dir.path(), "c\nc\n");
+  const std::string once =
+      report("乙 2 90\n", "", "甲 1 70\n丙 3 70\n", "", "1.000 76.667 90.000 70.000",
+             "甲 1 70 排名:2\n乙 2 90 排名:1\n丙 3 70 排名:2\n");
+  EXPECT_EQ(r.out, load_done + menu_lines() + once + menu_lines() + once + menu_lines() + saved);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("甲 1 70\n乙 2 90\n丙 3 70\n"));
+}
+
+}  // namespace
+}  // namespace quillmark
