@@ -1,0 +1,170 @@
+// The four reads of the console, driven with input in memory: what each one
+// stores, what it reports, and what it leaves of the input for the next read.
+#include "console/line_reads.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/console_streams.h"
+#include "tests/gbk.h"
+
+namespace quillmark {
+namespace {
+
+using testing::gbk;
+using testing::with_console;
+
+// What the buffer holds before a read, so a read that stores nothing shows.
+constexpr const char* before = "old";
+
+std::string x(int n) { return std::string(static_cast<std::size_t>(n), 'x'); }
+
+// Runs one buffer read on `input`; returns whether it read something and
+// fills `buffer` and `unread`.
+template <class Read>
+bool read_into(const std::string& input, Read read, std::string& buffer, std::string& unread) {
+  line line_buffer;
+  std::strcpy(line_buffer, before);
+  bool ok = false;
+  unread = with_console(input, [&](console io) { ok = read(io.in, line_buffer); }).unread;
+  buffer = line_buffer;
+  return ok;
+}
+
+struct buffer_case {
+  std::string input;
+  bool ok;
+  std::string buffer;  // afterwards
+  std::string unread;
+};
+
+TEST(ReadCommandLine, KeepsTheLineWithoutItsBreakAndDropsWhatIsBeyond999Bytes) {
+  const buffer_case cases[] = {
+      {"a\n", true, "a", ""},
+      {"add\nb\n", true, "add", "b\n"},
+      {"\n\n", true, "", "\n"},
+      {"e", true, "e", ""},
+      {"c\r\n", true, "c\r", ""},
+      {gbk("姓名\n"), true, gbk("姓名"), ""},
+      {x(999) + "\nb\n", true, x(999), "b\n"},
+      // The rest of a longer line is read and dropped, so it cannot become
+      // further command lines.
+      {x(1000) + "\nb\n", true, x(999), "b\n"},
+      {x(999) + "bbbb\ne\n", true, x(999), "e\n"},
+      {x(5000), true, x(999), ""},
+      {"", false, before, ""},
+  };
+  for (const auto& c : cases) {
+    std::string buffer, unread;
+    EXPECT_EQ(read_into(c.input, read_command_line, buffer, unread), c.ok) << c.input;
+    EXPECT_EQ(buffer, c.buffer) << c.input;
+    EXPECT_EQ(unread, c.unread) << c.input;
+  }
+}
+
+TEST(ReadModeLine, TakesLinesInPiecesOf999BytesWithTheBreakKept) {
+  const struct {
+    std::string input;
+    std::vector<std::string> pieces;  // every read until the one that fails
+  } cases[] = {
+      {"", {}},
+      {"A 1 2\nB", {"A 1 2\n", "B"}},
+      {"ESC\nESC \nESC", {"ESC\n", "ESC \n", "ESC"}},
+      {"\n\n", {"\n", "\n"}},
+      {"\r\n", {"\r\n"}},
+      {x(998) + "\nESC\n", {x(998) + "\n", "ESC\n"}},
+      {x(999) + "\n", {x(999), "\n"}},
+      {x(999) + "ESC\n", {x(999), "ESC\n"}},
+      {x(1000) + "\n", {x(999), "x\n"}},
+      {x(2000) + "\n", {x(999), x(999), "xx\n"}},
+      {x(1998), {x(999), x(999)}},
+  };
+  for (const auto& c : cases) {
+    line line_buffer;
+    std::strcpy(line_buffer, before);
+    std::vector<std::string> pieces;
+    const auto t = with_console(c.input, [&](console io) {
+      while (read_mode_line(io.in, line_buffer)) pieces.push_back(line_buffer);
+    });
+    EXPECT_EQ(pieces, c.pieces) << c.input;
+    EXPECT_EQ(t.unread, "") << c.input;
+    // The read that finds the end of input leaves the last piece in place.
+    EXPECT_EQ(std::string(line_buffer), c.pieces.empty() ? before : c.pieces.back()) << c.input;
+  }
+}
+
+TEST(ReadWord, SkipsWhiteSpaceReadsTheWholeWordAndLeavesWhatFollows) {
+  const buffer_case cases[] = {
+      {"A 88\n", true, "A", " 88\n"},
+      {"  \n\t A\n", true, "A", "\n"},
+      {gbk("张三 1\n"), true, gbk("张三"), " 1\n"},
+      {"ESC\n", true, "ESC", "\n"},
+      {"ESC 70\n", true, "ESC", " 70\n"},
+      {"A", true, "A", ""},
+      {"a\rb", true, "a", "\rb"},
+      {"a\vb\fc", true, "a", "\vb\fc"},
+      {x(999) + " 5", true, x(999), " 5"},
+      // A longer word is read to its end; the buffer keeps its first 999 bytes.
+      {x(1000) + " 5", true, x(999), " 5"},
+      {x(5000) + "\nESC\n", true, x(999), "\nESC\n"},
+      {x(999) + "ESC\n", true, x(999), "\n"},
+      // Nothing but white space: it is consumed, and no word is stored.
+      {" \n \t\n", false, before, ""},
+      {"", false, before, ""},
+  };
+  for (const auto& c : cases) {
+    std::string buffer, unread;
+    EXPECT_EQ(read_into(c.input, read_word, buffer, unread), c.ok) << c.input;
+    EXPECT_EQ(buffer, c.buffer) << c.input;
+    EXPECT_EQ(unread, c.unread) << c.input;
+  }
+}
+
+TEST(ReadNumber, ReadsA32BitDecimalAndLeavesTheByteThatStoppedIt) {
+  const struct {
+    std::string input;
+    bool ok;
+    std::int32_t value;  // when ok
+    std::string unread;
+  } cases[] = {
+      {"1002 75\n", true, 1002, " 75\n"},
+      {" \n\t 75ESC\n", true, 75, "ESC\n"},
+      {"-5\n", true, -5, "\n"},
+      {"+8 ", true, 8, " "},
+      {"007x", true, 7, "x"},
+      {"1.5", true, 1, ".5"},
+      {"12", true, 12, ""},
+      {"2147483647\n", true, 2147483647, "\n"},
+      {"-2147483648\n", true, INT32_MIN, "\n"},
+      // Outside 32 bits: every digit is read, nothing is stored.
+      {"2147483648\n", false, 0, "\n"},
+      {"-2147483649 ", false, 0, " "},
+      {"4294968298 5", false, 0, " 5"},
+      {"99999999999999999999999ESC", false, 0, "ESC"},
+      // A sign without digits is read; the byte after it stays.
+      {"-\n", false, 0, "\n"},
+      {"+x", false, 0, "x"},
+      {"- 5", false, 0, " 5"},
+      {"--5", false, 0, "-5"},
+      {"ESC\n", false, 0, "ESC\n"},
+      {"\n x1\n", false, 0, "x1\n"},
+      {" \n ", false, 0, ""},
+      {"", false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::int32_t value = 0;
+    bool ok = false;
+    const auto t = with_console(c.input, [&](console io) { ok = read_number(io.in, value); });
+    EXPECT_EQ(ok, c.ok) << c.input;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.input;
+    }
+    EXPECT_EQ(t.unread, c.unread) << c.input;
+  }
+}
+
+}  // namespace
+}  // namespace quillmark

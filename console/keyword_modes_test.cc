@@ -1,0 +1,276 @@
+// Change and delete mode driven with input in memory: the prompts they print,
+// what they do to the table, and what they leave of the input. The formatted
+// reads after a keyword line leave the rest of their line, which the next
+// mode-line read takes; the `unread` column shows where each mode stopped.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "console/modes.h"
+#include "tests/console_streams.h"
+#include "tests/gbk.h"
+
+namespace quillmark {
+namespace {
+
+using testing::gbk;
+using testing::with_console;
+
+// The class every case starts from. Two records share the name A and two the
+// number 1002; D is deleted; ESC has the number 0; the last name has 11 bytes.
+constexpr const char* class_lines[] = {
+    "A 1001 95\n", "B 1002 58\n", "A 1003 70\n",    "C 1002 80\n",
+    "D 1004 60\n", "ESC 0 40\n",  "张三 1005 88\n", "KKKKKKKKKKK 1006 50\n",
+};
+constexpr int class_size = 8;
+constexpr int deleted_slot = 4;
+// Each slot's score, with x after a deleted one, as the class starts.
+constexpr const char* unchanged = "95 58 70 80 60x 40 88 50";
+
+struct class_book {
+  student_table a{};
+  int count = 0;
+  line line_buffer{};
+
+  class_book() {
+    for (const char* text : class_lines) append_line(a, count, gbk(text).c_str());
+    a[deleted_slot].active = 0;
+  }
+};
+
+std::string k(int n) { return std::string(static_cast<std::size_t>(n), 'K'); }
+
+// The scores and deletions of `book`, after checking that nothing else of
+// the table changed: the modes touch only a record's score or active field.
+std::string scores(const class_book& book) {
+  const class_book fresh;
+  EXPECT_EQ(book.count, class_size);
+  std::string text;
+  for (int i = 0; i < table_size; ++i) {
+    const student& s = book.a[i];
+    const student& was = fresh.a[i];
+    EXPECT_STREQ(s.name, was.name) << "slot " << i;
+    EXPECT_EQ(s.number, was.number) << "slot " << i;
+    EXPECT_EQ(s.rank, was.rank) << "slot " << i;
+    if (i >= class_size) {
+      EXPECT_EQ(s.score, 0) << "slot " << i;
+      EXPECT_EQ(s.active, 0) << "slot " << i;
+      continue;
+    }
+    if (i > 0) text += " ";
+    text += std::to_string(s.score) + (s.active == 1 ? "" : "x");
+  }
+  return text;
+}
+
+struct mode_case {
+  std::string input;    // UTF-8
+  const char* prompts;  // after the opening prompt: n for the name prompt, # for the number prompt
+  const char* scores;   // afterwards
+  std::string unread;
+};
+
+struct mode_texts {
+  const char* opening;
+  const char* name_prompt;
+  const char* number_prompt;
+  const char* done;
+};
+
+constexpr mode_texts change_texts = {
+    "请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n",
+    "请输入该学生姓名 新分数\n",
+    "请输入该学生学号 新分数\n",
+    "修改学生成绩完毕\n",
+};
+
+constexpr mode_texts delete_texts = {
+    "请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改\n",
+    "请输入该学生姓名\n",
+    "请输入该学生学号\n",
+    "删除完毕\n",
+};
+
+using mode_function = void (*)(student_table&, int, line&, console);
+
+void check(mode_function mode, const mode_texts& texts, const mode_case& c) {
+  class_book book;
+  const auto t = with_console(gbk(c.input),
+                              [&](console io) { mode(book.a, book.count, book.line_buffer, io); });
+  std::string out = gbk(texts.opening);
+  for (const char* p = c.prompts; *p != '\0'; ++p)
+    out += gbk(*p == 'n' ? texts.name_prompt : texts.number_prompt);
+  out += gbk(texts.done);
+  EXPECT_EQ(t.out, out) << c.input;
+  EXPECT_EQ(t.err, "") << c.input;
+  EXPECT_EQ(scores(book), c.scores) << c.input;
+  EXPECT_EQ(t.unread, gbk(c.unread)) << c.input;
+}
+
+TEST(ChangeMode, SetsTheScoreOfEveryRecordMatchedByNameOrNumber) {
+  const mode_case cases[] = {
+      {"姓名\nA 88\n学号\n1002 75\nESC\n", "n#", "88 75 88 75 60x 40 88 50", ""},
+      {"学号\n1002 75\nESC\nA\n", "#", "95 75 70 75 60x 40 88 50", "A\n"},
+      // A deleted record is matched too, and stays deleted.
+      {"姓名\nD 99\nESC\n", "n", "95 58 70 80 99x 40 88 50", ""},
+      {"学号\n1004 98\nESC\n", "#", "95 58 70 80 98x 40 88 50", ""},
+      {"姓名\n张三 66\nESC\n", "n", "95 58 70 80 60x 40 66 50", ""},
+      // Names are compared byte for byte.
+      {"姓名\na 1\n姓名\nA1 1\n姓名\nZ 1\nESC\n", "nnn", unchanged, ""},
+      // Only the exact keyword lines choose a branch.
+      {"姓名 \nA 1\n 姓名\nname\nA 1\n学号 \n1002 1\nESC\n", "", unchanged, ""},
+      // Name and score on two lines, or with white space between them.
+      {"姓名\nA\n88\nESC\n", "n", "88 58 88 80 60x 40 88 50", ""},
+      {"学号\n\n1002\n\n\t75\nESC\n", "#", "95 75 70 75 60x 40 88 50", ""},
+      // Text after the score is a mode line of its own, ignored here.
+      {"姓名\nA 88 x\nESC\n", "n", "88 58 88 80 60x 40 88 50", ""},
+      {"学号\n1002 75 学号\nESC\n", "#", "95 75 70 75 60x 40 88 50", ""},
+      // The rest of the line begins right after the digits.
+      {"学号\n1002 75ESC\nA\n", "#", "95 75 70 75 60x 40 88 50", "A\n"},
+      {"学号\n1002 75学号\n1001 1\nESC\n", "##", "1 75 70 75 60x 40 88 50", ""},
+      // After 姓名, ESC is a name.
+      {"姓名\nESC 70\nESC\n", "n", "95 58 70 80 60x 70 88 50", ""},
+      // After 学号, ESC is not a number, and stays to end the mode.
+      {"学号\nESC\nA\n", "#", unchanged, "A\n"},
+      // The word read after 姓名 is no keyword line.
+      {"姓名\n学号 5\n1002 1\nESC\n", "n", unchanged, ""},
+      {"学号\n1001 -5\n学号\n1003 250\nESC\n", "##", "-5 58 250 80 60x 40 88 50", ""},
+      {"esc\nESC \n学号\n1001 1\nESC\n", "#", "1 58 70 80 60x 40 88 50", ""},
+      // The end of input ends the mode like the ESC line.
+      {"", "", unchanged, ""},
+      {"姓名\nA 88\n", "n", "88 58 88 80 60x 40 88 50", ""},
+      {"学号\n1002 75", "#", "95 75 70 75 60x 40 88 50", ""},
+      {"ESC", "", unchanged, ""},
+  };
+  for (const auto& c : cases) check(change_mode, change_texts, c);
+}
+
+// A score or number that is never read sets nothing, whatever the records
+// hold: ESC has the number 0, and no score may be overwritten by a value that
+// was not typed.
+TEST(ChangeMode, ChangesNothingWhenTheReadAfterAKeywordFails) {
+  const mode_case cases[] = {
+      {"学号\nx 5\nESC\n", "#", unchanged, ""},
+      {"学号\n-\nESC\n", "#", unchanged, ""},
+      {"学号\n1002 x\nESC\n", "#", unchanged, ""},
+      {"学号\n1002 +\nESC\n", "#", unchanged, ""},
+      {"学号\n1002 99999999999\nESC\n", "#", unchanged, ""},
+      // 2^32 + 1002 and 2^32 + 70 would be 1002 and 70 if wrapped.
+      {"学号\n4294968298 5\nESC\n", "#", unchanged, ""},
+      {"学号\n1002 4294967366\nESC\n", "#", unchanged, ""},
+      {"姓名\nA x\nESC\n", "n", unchanged, ""},
+      {"姓名\nA 2147483648\nESC\n", "n", unchanged, ""},
+      // The byte that stopped the read stays for the next mode line.
+      {"学号\n1002 ESC\nA\n", "#", unchanged, "A\n"},
+      {"姓名\nA ESC\nA\n", "n", unchanged, "A\n"},
+      // The end of input in the middle of the read.
+      {"学号\n", "#", unchanged, ""},
+      {"学号\n1002", "#", unchanged, ""},
+      {"学号\n1002 \n", "#", unchanged, ""},
+      {"姓名\n", "n", unchanged, ""},
+      {"姓名\nA", "n", unchanged, ""},
+      {"姓名\nA\n\n", "n", unchanged, ""},
+  };
+  for (const auto& c : cases) check(change_mode, change_texts, c);
+}
+
+// A word of more than 999 bytes is read to its end; none of it comes back as
+// a mode line, and it matches no record, not even one named by its first 11
+// bytes. The ESC at the end of the word is part of the word.
+TEST(ChangeMode, ReadsAWordLongerThan999BytesWholeAndMatchesNothing) {
+  const mode_case cases[] = {
+      {"姓名\n" + k(999) + "ESC\n70\n学号\n1002 1\nESC\n", "n#", "95 1 70 1 60x 40 88 50", ""},
+      {"姓名\n" + k(5000) + " 70\nESC\n", "n", unchanged, ""},
+      {"姓名\n" + k(999) + " 70\nESC\n", "n", unchanged, ""},
+      {"姓名\n" + k(11) + " 70\nESC\n", "n", "95 58 70 80 60x 40 88 70", ""},
+  };
+  for (const auto& c : cases) check(change_mode, change_texts, c);
+}
+
+TEST(DeleteMode, DeletesEveryRecordMatchedByNameOrNumber) {
+  const mode_case cases[] = {
+      {"学号\n1002\nESC\n", "#", "95 58x 70 80x 60x 40 88 50", ""},
+      {"姓名\nA\nESC\nB\n", "n", "95x 58 70x 80 60x 40 88 50", "B\n"},
+      {"姓名\n张三\n学号\n1001\nESC\n", "n#", "95x 58 70 80 60x 40 88x 50", ""},
+      // A deleted record matched again stays deleted.
+      {"学号\n1004\n姓名\nD\nESC\n", "#n", unchanged, ""},
+      {"姓名\na\n姓名\nZ\n学号\n7\nESC\n", "nn#", unchanged, ""},
+      {"姓名 \nA\nname\nA\n 学号\n1002\nESC\n", "", unchanged, ""},
+      // The rest of the line after the word is ignored; B stays.
+      {"姓名\nA B\nESC\n", "n", "95x 58 70x 80 60x 40 88 50", ""},
+      {"姓名\n\n\tA\nESC\n", "n", "95x 58 70x 80 60x 40 88 50", ""},
+      // After 姓名, ESC is a name.
+      {"姓名\nESC\nESC\nA\n", "n", "95 58 70 80 60x 40x 88 50", "A\n"},
+      // After 学号, ESC is not a number and ends the mode.
+      {"学号\nESC\nA\n", "#", unchanged, "A\n"},
+      {"学号\n1002ESC\nA\n", "#", "95 58x 70 80x 60x 40 88 50", "A\n"},
+      {"学号\n1002学号\n1001\nESC\n", "##", "95x 58x 70 80x 60x 40 88 50", ""},
+      {"esc\nESC \n学号\n1001\nESC\n", "#", "95x 58 70 80 60x 40 88 50", ""},
+      {"", "", unchanged, ""},
+      {"学号\n1002\n", "#", "95 58x 70 80x 60x 40 88 50", ""},
+      {"姓名\nA", "n", "95x 58 70x 80 60x 40 88 50", ""},
+  };
+  for (const auto& c : cases) check(delete_mode, delete_texts, c);
+}
+
+// ESC has the number 0: a number that was never read must not delete it.
+TEST(DeleteMode, DeletesNothingWhenTheReadAfterAKeywordFails) {
+  const mode_case cases[] = {
+      {"学号\nx\nESC\n", "#", unchanged, ""},
+      {"学号\n-\nESC\n", "#", unchanged, ""},
+      {"学号\n+ 0\nESC\n", "#", unchanged, ""},
+      {"学号\n99999999999\nESC\n", "#", unchanged, ""},
+      {"学号\n4294968298\nESC\n", "#", unchanged, ""},
+      {"学号\n4294967296\nESC\n", "#", unchanged, ""},
+      {"学号\n-ESC\nA\n", "#", unchanged, "A\n"},
+      {"学号\n", "#", unchanged, ""},
+      {"学号\n\n \n", "#", unchanged, ""},
+      {"姓名\n", "n", unchanged, ""},
+      {"姓名\n \n", "n", unchanged, ""},
+  };
+  for (const auto& c : cases) check(delete_mode, delete_texts, c);
+}
+
+TEST(DeleteMode, ReadsAWordLongerThan999BytesWholeAndMatchesNothing) {
+  const mode_case cases[] = {
+      {"姓名\n" + k(999) + "ESC\n学号\n1002\nESC\n", "n#", "95 58x 70 80x 60x 40 88 50", ""},
+      {"姓名\n" + k(5000) + "\nESC\n", "n", unchanged, ""},
+      {"姓名\n" + k(11) + "\nESC\n", "n", "95 58 70 80 60x 40 88 50x", ""},
+  };
+  for (const auto& c : cases) check(delete_mode, delete_texts, c);
+}
+
+// What a mode leaves in the shared buffer is what the command loop tests
+// next: the ESC line, or the last line or word stored before the end of input.
+TEST(KeywordModes, LeaveTheLastLineOrWordStoredInTheBuffer) {
+  const struct {
+    mode_function mode;
+    std::string input;
+    std::string buffer;
+  } cases[] = {
+      {change_mode, "姓名\nA 88\nESC\n", "ESC\n"},
+      {change_mode, "姓名\nA 88\n", "\n"},
+      {change_mode, "姓名\ncarl 5", "carl"},
+      {change_mode, "姓名\ncarl", "carl"},
+      {change_mode, "学号\n1002 75", "学号\n"},
+      {change_mode, "d", "d"},
+      {change_mode, "", "old"},
+      {delete_mode, "学号\n1002ESC\n", "ESC\n"},
+      {delete_mode, "姓名\ncarl", "carl"},
+      {delete_mode, "姓名\n", "姓名\n"},
+      {delete_mode, "姓名\n" + k(1200), k(999)},
+      {delete_mode, "学号\n1002", "学号\n"},
+      {delete_mode, "", "old"},
+  };
+  for (const auto& c : cases) {
+    class_book book;
+    std::strcpy(book.line_buffer, "old");
+    with_console(gbk(c.input),
+                 [&](console io) { c.mode(book.a, book.count, book.line_buffer, io); });
+    EXPECT_EQ(std::string(book.line_buffer), gbk(c.buffer)) << c.input;
+  }
+}
+
+}  // namespace
+}  // namespace quillmark
