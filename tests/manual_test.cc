@@ -1,0 +1,75 @@
+// The manual page shows every text the programs print or expect, exactly as
+// the programs have it, so a changed message cannot leave the manual behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "console/texts.h"
+#include "tests/gbk.h"
+#include "tests/run_program.h"
+
+namespace quillmark {
+namespace {
+
+// The page source lies beside this file's folder, in man/.
+std::string manual_in_gbk() {
+  const auto page =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "man" / "quillmark.1.in";
+  const std::string utf8 = testing::read_file(page.string());
+  EXPECT_NE(utf8, "<missing>") << page;
+  return testing::gbk(utf8);
+}
+
+// A text without the blanks and line break around it, as it stands in the
+// page's source.
+std::string_view core(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.remove_suffix(1);
+  return text;
+}
+
+TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
+  const std::string page = manual_in_gbk();
+  const std::string_view texts[] = {
+      texts::load_done,
+      texts::saved,
+      texts::add_prompt,
+      texts::change_prompt,
+      texts::change_name_prompt,
+      texts::change_number_prompt,
+      texts::change_done,
+      texts::delete_prompt,
+      texts::delete_name_prompt,
+      texts::delete_number_prompt,
+      texts::delete_done,
+      texts::band_90,
+      texts::band_80,
+      texts::band_60,
+      texts::band_0,
+      texts::pass_rate_label,
+      texts::average_label,
+      texts::highest_label,
+      texts::lowest_label,
+      texts::ranking_heading,
+      texts::rank_label,
+      texts::name_keyword,
+      texts::number_keyword,
+      texts::esc_line,
+      texts::unreadable,
+      texts::save_failed,
+      texts::overflow,
+      texts::name_cut,
+      texts::table_full,
+  };
+  for (const std::string_view text : texts)
+    EXPECT_NE(page.find(core(text)), std::string::npos) << "the manual lacks: " << core(text);
+}
+
+TEST(Manual, ShowsTheMenuAsTheProgramPrintsIt) {
+  EXPECT_NE(manual_in_gbk().find(std::string(texts::menu)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillmark
