@@ -33,6 +33,10 @@ if ! strace -qq -o /dev/null true 2>/dev/null; then
   echo "strace cannot trace here: skipped"
   exit 77
 fi
+# The n-th call of a name must be the same call in every run, so the address
+# space is laid out alike each time (the sanitizers read their own maps).
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
 # LeakSanitizer stops the world with ptrace, which a traced process cannot.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
@@ -107,7 +111,7 @@ run_scenario() {
 
   # The reference run: traced, no injection.
   rm -rf "$work/run" && cp -a "$base" "$work/run"
-  (cd "$work/run" && strace -qq -o "$work/trace" "$binary" <"$input" >"$work/out" 2>"$work/err")
+  (cd "$work/run" && "${norandom[@]}" strace -qq -o "$work/trace" "$binary" <"$input" >"$work/out" 2>"$work/err")
   local status=$?
   if [ "$status" != 0 ] || ! grep -qF "$confirmation" "$work/out"; then
     fail reference "status $status"
@@ -140,7 +144,7 @@ run_scenario() {
       rm -rf "$work/run" && cp -a "$base" "$work/run"
       # The outer redirection keeps the shell's note of a killed child quiet.
       (cd "$work/run" &&
-        strace -qq -o /dev/null -e trace="$name" -e inject="$spec" "$binary" <"$input" >"$work/out" 2>"$work/err") 2>/dev/null
+        "${norandom[@]}" strace -qq -o /dev/null -e trace="$name" -e inject="$spec" "$binary" <"$input" >"$work/out" 2>"$work/err") 2>/dev/null
       status=$?
       local now left before_failures=$failures
       now=$(content "$work/run/$target")
