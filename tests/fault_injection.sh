@@ -134,17 +134,17 @@ run_scenario() {
   while read -r name n; do
     for kind in error kill; do
       local what="$name#$n $kind"
-      local spec
+      local injection
       if [ $kind = error ]; then
-        spec="$name:error=$(errno_for "$name"):when=$n"
+        injection="$name:error=$(errno_for "$name"):when=$n"
       else
-        spec="$name:signal=KILL:when=$n"
+        injection="$name:signal=KILL:when=$n"
       fi
       injections=$((injections + 1))
       rm -rf "$work/run" && cp -a "$base" "$work/run"
       # The outer redirection keeps the shell's note of a killed child quiet.
       (cd "$work/run" &&
-        "${norandom[@]}" strace -qq -o /dev/null -e trace="$name" -e inject="$spec" "$binary" <"$input" >"$work/out" 2>"$work/err") 2>/dev/null
+        "${norandom[@]}" strace -qq -o /dev/null -e trace="$name" -e inject="$injection" "$binary" <"$input" >"$work/out" 2>"$work/err") 2>/dev/null
       status=$?
       local now left before_failures=$failures
       now=$(content "$work/run/$target")
@@ -175,7 +175,7 @@ run_scenario() {
         [ $failures = "$before_failures" ] && failed_cleanly=$((failed_cleanly + 1))
       fi
       [ $failures = "$before_failures" ] && survived=$((survived + 1))
-      [ -z "${FAULT_INJECTION_VERBOSE:-}" ] || echo "$scenario $spec: status $status${left:+, temporary left}"
+      [ -z "${FAULT_INJECTION_VERBOSE:-}" ] || echo "$scenario $injection: status $status${left:+, temporary left}"
     done
   done <<<"$calls"
   echo "$scenario: $(wc -l <<<"$calls") calls on the load and save path"
