@@ -18,8 +18,10 @@ class number_builder {
  public:
   explicit number_builder(bool negative) : negative_(negative) {}
 
+  // The magnitude keeps growing until it is past the negative limit, so a
+  // value beyond it never settles exactly on limit + 1.
   void add_digit(int c) {
-    if (magnitude_ <= limit) magnitude_ = magnitude_ * 10 + (c - '0');
+    if (magnitude_ <= limit + 1) magnitude_ = magnitude_ * 10 + (c - '0');
     digits_ = true;
   }
 

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -44,9 +46,19 @@ program_result run_program(const char* binary, const std::string& dir, std::stri
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  char* argv[] = {const_cast<char*>(binary), nullptr};
+  // QUILLMARK_RUN_UNDER puts a command before the binary, word by word: the
+  // memcheck run sets it to "valgrind --error-exitcode=99 ...".
+  std::vector<std::string> words;
+  if (const char* under = std::getenv("QUILLMARK_RUN_UNDER")) {
+    std::istringstream split(under);
+    for (std::string word; split >> word;) words.push_back(word);
+  }
+  words.push_back(binary);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t pid;
-  if (posix_spawn(&pid, binary, &actions, nullptr, argv, environ) != 0) std::abort();
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
   posix_spawn_file_actions_destroy(&actions);
   close(in_pipe[0]);
   close(out_pipe[1]);

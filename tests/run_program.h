@@ -30,7 +30,9 @@ struct program_result {
   int status = -1;  // exit status, or 128 + signal
 };
 
-// Runs `binary` with `dir` as working folder, `input` as standard input.
+// Runs `binary` with `dir` as working folder, `input` as standard input. When
+// the environment variable QUILLMARK_RUN_UNDER is set, its words come first
+// on the command line (tools/memcheck runs every binary under valgrind so).
 program_result run_program(const char* binary, const std::string& dir, std::string_view input);
 
 // Whole-file helpers; read_file returns "<missing>" for a file that is not there.

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# Fault injection on the real binaries: every system call that the load and
+# the save make is, in one run, failed with a fitting errno and, in another
+# run, met with SIGKILL, using strace's -e inject=.
+#
+#   tests/fault_injection.sh QUILLMARK_BINARY QUILLMARK_BASIC_BINARY
+#
+# The calls are found, not listed: each scenario first runs once under strace
+# and keeps the calls that name the data file, the temporary file or the
+# folder that holds them, or that use a descriptor one of those returned.
+# After every injected run:
+# - datain.txt is byte for byte the old content or the complete new one;
+# - a failed call leaves no temporary file (datain.txt.XXXXXX), gives exit
+#   status 1 and a message on standard error, and never the confirmation;
+#   a call whose failure the program can live with (the buffer-size query of
+#   stdio, the close of a file read to its end, the flush of the folder
+#   after the rename) gives the normal run: status 0 and the new content;
+# - a SIGKILL leaves the old or the new content; a temporary file may stay
+#   when the kill came between its creation and the rename. Such a file is
+#   counted and reported, not removed: a later run cannot tell it from the
+#   file of another run still in progress, so cleaning up is left to a person.
+# Exit status: 0 when every run held, 1 otherwise, 77 when strace is missing
+# or cannot trace here.
+set -uo pipefail
+full=$(realpath "$1")
+basic=$(realpath "$2")
+
+if ! command -v strace >/dev/null; then
+  echo "strace not installed: skipped"
+  exit 77
+fi
+if ! strace -qq -o /dev/null true 2>/dev/null; then
+  echo "strace cannot trace here: skipped"
+  exit 77
+fi
+# The n-th call of a name must be the same call in every run, so the address
+# space is laid out alike each time (the sanitizers read their own maps).
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
+# LeakSanitizer stops the world with ptrace, which a traced process cannot.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+g() { printf '%s' "$1" | iconv -f UTF-8 -t GBK; }
+confirmation=$(g '修改后的信息已经保存')
+save_failed=$(g '保存失败，datain.txt未改动: ')
+unreadable=$(g '无法读取数据文件datain.txt: ')
+name_kw=$(g '姓名')
+number_kw=$(g '学号')
+
+# The errno a failure of each call gets.
+errno_for() {
+  case $1 in
+    openat | open | creat) echo EACCES ;;
+    read | pread64 | readv) echo EIO ;;
+    write | pwrite64 | writev) echo ENOSPC ;;
+    fsync | fdatasync | close | readlink | readlinkat | rename | renameat | renameat2 | unlink | unlinkat)
+      echo EIO ;;
+    fchmod | chmod | fchmodat) echo EPERM ;;
+    lseek) echo EOVERFLOW ;;
+    fcntl) echo EBADF ;;
+    newfstatat | fstat | stat | lstat | statx) echo EACCES ;;
+    *) echo EIO ;;
+  esac
+}
+
+# Prints "name occurrence" for each call of the trace on the load or the
+# save path; the occurrence counts the calls of that name from the start.
+path_calls() {
+  awk '
+    {
+      name = $0; sub(/\(.*/, "", name)
+      if (name !~ /^[a-z0-9_]+$/) next
+      n = ++count[name]
+      args = substr($0, length(name) + 2)
+      fd = args; sub(/[,)].*/, "", fd)
+      ret = $0; sub(/.*\) += /, "", ret); sub(/ .*/, "", ret)
+      on_path = 0
+      if (index($0, "datain.txt")) { on_path = 1; started = 1 }
+      else if (started && name == "openat" && index($0, "O_DIRECTORY")) on_path = 1
+      else if (fd in open_fds) on_path = 1
+      if (!on_path) next
+      if (name == "openat" && ret ~ /^[0-9]+$/) open_fds[ret] = 1
+      if (name == "close") delete open_fds[fd]
+      print name, n
+    }' "$1"
+}
+
+# Lists the temporary files beside the data file, in any folder of the scenario.
+temporaries() { find "$1" -name 'datain.txt.??????' | sort; }
+
+# content FILE: the bytes, or a marker for a missing file, as a hex dump.
+content() { if [ -e "$1" ]; then od -An -v -tx1 "$1"; else echo missing; fi; }
+
+injections=0 survived=0 failures=0 failed_cleanly=0 tolerated=0 killed=0 stale=0
+fail() {
+  failures=$((failures + 1))
+  echo "FAIL [$scenario $1]: $2"
+}
+
+# scenario NAME BINARY TARGET (the data file that a save replaces), with the
+# prepared folder in $work/NAME.base and the console input in $work/NAME.in.
+run_scenario() {
+  scenario=$1
+  local binary=$2 target=$3
+  local base=$work/$scenario.base input=$work/$scenario.in
+  local old new
+  old=$(content "$base/$target")
+
+  # The reference run: traced, no injection.
+  rm -rf "$work/run" && cp -a "$base" "$work/run"
+  (cd "$work/run" && "${norandom[@]}" strace -qq -o "$work/trace" "$binary" <"$input" >"$work/out" 2>"$work/err")
+  local status=$?
+  if [ "$status" != 0 ] || ! grep -qF "$confirmation" "$work/out"; then
+    fail reference "status $status"
+    cat "$work/err"
+    return
+  fi
+  new=$(content "$work/run/$target")
+  cp "$work/err" "$work/reference.err"
+  [ "$old" != "$new" ] || fail reference "the session changes nothing"
+  if [ -e "$base/$target" ] && [ "$(stat -c %a "$base/$target")" != "$(stat -c %a "$work/run/$target")" ]; then
+    fail reference "permission bits not kept"
+  fi
+  [ -z "$(temporaries "$work/run")" ] || fail reference "temporary file left"
+
+  local calls
+  calls=$(path_calls "$work/trace")
+  [ -n "$calls" ] || fail reference "no calls found on the load and save path"
+
+  local name n kind
+  while read -r name n; do
+    for kind in error kill; do
+      local what="$name#$n $kind"
+      local injection
+      if [ $kind = error ]; then
+        injection="$name:error=$(errno_for "$name"):when=$n"
+      else
+        injection="$name:signal=KILL:when=$n"
+      fi
+      injections=$((injections + 1))
+      rm -rf "$work/run" && cp -a "$base" "$work/run"
+      # The outer redirection keeps the shell's note of a killed child quiet.
+      (cd "$work/run" &&
+        "${norandom[@]}" strace -qq -o /dev/null -e trace="$name" -e inject="$injection" "$binary" <"$input" >"$work/out" 2>"$work/err") 2>/dev/null
+      status=$?
+      local now left before_failures=$failures
+      now=$(content "$work/run/$target")
+      left=$(temporaries "$work/run")
+      if [ "$now" != "$old" ] && [ "$now" != "$new" ]; then fail "$what" "datain.txt is neither old nor new"; fi
+      if grep -qE 'Sanitizer|runtime error' "$work/err"; then fail "$what" "sanitizer report"; fi
+      if [ -L "$base/datain.txt" ] && [ ! -L "$work/run/datain.txt" ]; then fail "$what" "the link is gone"; fi
+      if [ $kind = kill ]; then
+        [ "$status" = 137 ] || fail "$what" "not killed (status $status)"
+        if [ -n "$left" ]; then
+          stale=$((stale + 1))
+          [ "$now" = "$old" ] || fail "$what" "temporary file left beside the new content"
+        fi
+        [ $failures = "$before_failures" ] && killed=$((killed + 1))
+      elif [ "$status" = 0 ]; then
+        # The program lived with the failure: the normal run, all of it.
+        [ "$now" = "$new" ] || fail "$what" "status 0 without the new content"
+        grep -qF "$confirmation" "$work/out" || fail "$what" "status 0 without the confirmation"
+        cmp -s "$work/err" "$work/reference.err" || fail "$what" "status 0 with a new message"
+        [ -z "$left" ] || fail "$what" "temporary file left"
+        [ $failures = "$before_failures" ] && tolerated=$((tolerated + 1))
+      else
+        [ "$status" = 1 ] || fail "$what" "exit status $status, not 1"
+        [ "$now" = "$old" ] || fail "$what" "failed, yet datain.txt changed"
+        [ -z "$left" ] || fail "$what" "temporary file left: $left"
+        ! grep -qF "$confirmation" "$work/out" || fail "$what" "confirmation after a failure"
+        grep -qF -e "$save_failed" -e "$unreadable" "$work/err" || fail "$what" "no message on standard error"
+        [ $failures = "$before_failures" ] && failed_cleanly=$((failed_cleanly + 1))
+      fi
+      [ $failures = "$before_failures" ] && survived=$((survived + 1))
+      [ -z "${FAULT_INJECTION_VERBOSE:-}" ] || echo "$scenario $injection: status $status${left:+, temporary left}"
+    done
+  done <<<"$calls"
+  echo "$scenario: $(wc -l <<<"$calls") calls on the load and save path"
+}
+
+# 1. The full edition on a file of 150 records, 50 beyond the table, some
+#    20 KB, so the load, the copy of the rest and the save each take several
+#    reads or writes; the session deletes one record and changes another.
+mkdir "$work/overflow.base"
+for i in $(seq 1 150); do
+  printf '%s %d %d %s\n' "$(g 张三)$i" "$((1000 + i))" "$((i % 101))" "$(printf 'x%.0s' $(seq 1 100))"
+done >"$work/overflow.base/datain.txt"
+chmod 640 "$work/overflow.base/datain.txt"
+printf 'd\n%s\n1001\nESC\nb\n%s\n%s 77\nESC\ne\n' "$number_kw" "$name_kw" "$(g 张三)2" >"$work/overflow.in"
+run_scenario overflow "$full" datain.txt
+
+# 2. The basic edition on a small class: add and change.
+mkdir "$work/basic.base"
+printf 'A 1001 95\nB 1002 58\n%s 1003 77\n' "$(g 李四)" >"$work/basic.base/datain.txt"
+printf 'a\nC 1004 66\nESC\nb\n%s\n1002 60\nESC\ne\n' "$number_kw" >"$work/basic.in"
+run_scenario basic "$basic" datain.txt
+
+# 3. datain.txt as a relative symbolic link into a folder: the save goes
+#    through the link to its target, the temporary file beside the target.
+mkdir -p "$work/link.base/store"
+printf 'A 1001 95\n' >"$work/link.base/store/datain.txt"
+ln -s store/datain.txt "$work/link.base/datain.txt"
+printf 'a\nB 1002 58\nESC\n' >"$work/link.in"
+run_scenario link "$full" store/datain.txt
+
+# 4. No data file at all: a failed save must leave none.
+mkdir "$work/missing.base"
+printf 'a\nA 1001 95\nESC\ne\n' >"$work/missing.in"
+run_scenario missing "$full" datain.txt
+
+echo "fault injection: $injections injections, $survived survived" \
+  "($failed_cleanly failed cleanly, $tolerated lived with, $killed killed;" \
+  "$stale kills left a temporary file), $failures faults"
+[ "$failures" = 0 ]
