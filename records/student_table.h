@@ -9,7 +9,7 @@ namespace quillmark {
 
 // One record. The layout is fixed: name, number, score, rank, active.
 struct student {
-  char name[12];        // zero-terminated, at most 11 bytes of GBK text
+  char name[12];        // at most 11 bytes of GBK text, then zero bytes to the end
   std::int32_t number;  // student number; several records may share one
   std::int32_t score;   // stored as typed, no range enforced
   std::int32_t rank;    // set by the grade report, never saved
@@ -31,7 +31,8 @@ inline bool is_current(const student& s) { return s.active == 1; }
 // decimal numbers, each after optional white space. Reading stops at the first
 // field that does not convert (no digits, or a value outside 32 bits); that
 // field and the ones after it keep what `s` held. A name longer than 11 bytes
-// is cut to the longest prefix that does not split a GBK character.
+// is cut to the longest prefix that does not split a GBK character; the rest
+// of the name field is filled with zero bytes.
 // Returns true when the name was cut. `line` is read up to its zero byte.
 bool parse_record(const char* line, student& s);
 
@@ -45,8 +46,16 @@ append_result append_line(student_table& a, int& student_count, const char* text
 // `word` byte for byte (up to the zero byte).
 template <class Visit>
 void for_each_named(student_table& a, int student_count, const char* word, Visit visit) {
+  // A name is followed by zero bytes to the end of its field (parse_record
+  // and the all-zero start of the table see to that), so it equals the word
+  // exactly when the whole field equals the word padded the same way. A
+  // comparison of 12 bytes takes a few instructions; strcmp is a call.
+  char key[sizeof(student::name)] = {};
+  const std::size_t length = strnlen(word, sizeof key);
+  if (length == sizeof key) return;  // longer than any name
+  std::memcpy(key, word, length);
   for (int i = 0; i < student_count; ++i)
-    if (std::strcmp(a[i].name, word) == 0) visit(a[i]);
+    if (std::memcmp(a[i].name, key, sizeof key) == 0) visit(a[i]);
 }
 
 // Calls visit(s) for every slot in use, deleted or not, whose number is `number`.
