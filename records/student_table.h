@@ -42,6 +42,33 @@ enum class append_result { added, added_name_cut, table_full };
 // 100 slots are in use; then nothing changes.
 append_result append_line(student_table& a, int& student_count, const char* text);
 
+// True when two name fields hold the same 12 bytes: two loads and two
+// comparisons, where memcmp may be a call.
+inline bool same_name_field(const char (&x)[12], const char (&y)[12]) {
+  std::uint64_t x_head, y_head;
+  std::uint32_t x_tail, y_tail;
+  std::memcpy(&x_head, x, 8);
+  std::memcpy(&y_head, y, 8);
+  std::memcpy(&x_tail, x + 8, 4);
+  std::memcpy(&y_tail, y + 8, 4);
+  return ((x_head ^ y_head) | (x_tail ^ y_tail)) == 0;
+}
+
+// Calls visit(s) for every slot in use, deleted or not, for which
+// matches(s) is true, in table order. The slots are tested four at a time
+// with one branch: a match is rare, and a branch per slot costs more than
+// the test itself.
+template <class Matches, class Visit>
+void for_each_matching(student_table& a, int student_count, Matches matches, Visit visit) {
+  int i = 0;
+  for (; i + 4 <= student_count; i += 4)
+    if (matches(a[i]) + matches(a[i + 1]) + matches(a[i + 2]) + matches(a[i + 3]) != 0)
+      for (int j = i; j < i + 4; ++j)
+        if (matches(a[j])) visit(a[j]);
+  for (; i < student_count; ++i)
+    if (matches(a[i])) visit(a[i]);
+}
+
 // Calls visit(s) for every slot in use, deleted or not, whose name equals
 // `word` byte for byte (up to the zero byte).
 template <class Visit>
@@ -54,15 +81,15 @@ void for_each_named(student_table& a, int student_count, const char* word, Visit
   const std::size_t length = strnlen(word, sizeof key);
   if (length == sizeof key) return;  // longer than any name
   std::memcpy(key, word, length);
-  for (int i = 0; i < student_count; ++i)
-    if (std::memcmp(a[i].name, key, sizeof key) == 0) visit(a[i]);
+  for_each_matching(
+      a, student_count, [&key](const student& s) { return same_name_field(s.name, key); }, visit);
 }
 
 // Calls visit(s) for every slot in use, deleted or not, whose number is `number`.
 template <class Visit>
 void for_each_numbered(student_table& a, int student_count, std::int32_t number, Visit visit) {
-  for (int i = 0; i < student_count; ++i)
-    if (a[i].number == number) visit(a[i]);
+  for_each_matching(
+      a, student_count, [number](const student& s) { return s.number == number; }, visit);
 }
 
 // Calls visit(s) for every current record, in table order.
