@@ -5,6 +5,7 @@
  *   floor safe   saves it the way quillmark does: a temporary file beside it,
  *                fsync, rename over the old one, fsync of the folder
  */
+#define _POSIX_C_SOURCE 200809L
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
