@@ -1,5 +1,6 @@
 /* Times programs on one workload, side by side: RUNS rounds after one
- * warm-up round, each round running every command once, in turn, so that
+ * warm-up round, each round running every command once, in turn and from a
+ * different first command each round, so that
  * whatever else the machine does weighs on all of them alike. A command is
  * INPUT OUTPUT PROGRAM [ARGUMENTS...]: the program runs in FOLDER with
  * standard input read from INPUT and standard output written to OUTPUT, a
@@ -110,7 +111,10 @@ int main(int argc, char** argv) {
   double* times = calloc((size_t)(runs * count), sizeof *times);
   if (times == NULL) fail("calloc");
   for (int round = -1; round < runs; ++round)
-    for (int c = 0; c < count; ++c) {
+    for (int turn = 0; turn < count; ++turn) {
+      /* Each round starts with the next command, so no command always
+       * follows the same one. */
+      const int c = (turn + round + 1) % count;
       if (pristine[0] != '-') copy_file(pristine, data_file);
       char** command = commands[c];
       char output[4096];
