@@ -34,9 +34,14 @@ bool read_word(std::FILE* in, line& line_buffer);
 // fit in 32 signed bits; the byte that stopped the read stays unread.
 bool read_number(std::FILE* in, std::int32_t& value);
 
-// True when the buffer holds exactly `text`.
+// True when the buffer holds exactly `text`, which has no zero byte. It
+// looks at no more than the first text.size() + 1 bytes, where measuring the
+// line first would read all of it.
 inline bool holds(const line& line_buffer, std::string_view text) {
-  return std::string_view(line_buffer) == text;
+  if (text.size() >= line_size) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (line_buffer[i] != text[i]) return false;
+  return line_buffer[text.size()] == '\0';
 }
 
 }  // namespace quillmark

@@ -16,13 +16,17 @@ student_table a;
 line line_buffer;
 
 // A person at a terminal sees every line, each prompt before the program
-// waits; a script gets large writes.
-void set_output_buffering(console io) {
-  static char block[1 << 16];
-  if (isatty(fileno(io.in)) || isatty(fileno(io.out)))
-    std::setvbuf(io.out, nullptr, _IOLBF, 0);
+// waits; a script gets large writes. Input that is not a terminal is read in
+// large blocks too, rather than the 4 KiB that stdio picks for a file.
+void set_buffering(console io) {
+  static char out_block[1 << 16];
+  static char in_block[1 << 16];
+  const bool terminal_in = isatty(fileno(io.in));
+  if (terminal_in || isatty(fileno(io.out)))
+    std::setvbuf(io.out, out_block, _IOLBF, sizeof out_block);
   else
-    std::setvbuf(io.out, block, _IOFBF, sizeof block);
+    std::setvbuf(io.out, out_block, _IOFBF, sizeof out_block);
+  if (!terminal_in) std::setvbuf(io.in, in_block, _IOFBF, sizeof in_block);
 }
 
 void report_error(std::FILE* err, std::string_view message, int error) {
@@ -35,7 +39,7 @@ void report_error(std::FILE* err, std::string_view message, int error) {
 
 int run(command_loop_function loop) {
   const console io{stdin, stdout, stderr};
-  set_output_buffering(io);
+  set_buffering(io);
   int student_count = 0;
   data_rest rest;
   if (const int error =

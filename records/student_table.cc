@@ -41,8 +41,8 @@ bool parse_record(const char* line, student& s) {
   while (*p != '\0' && !is_space(static_cast<unsigned char>(*p))) ++p;
   const int length = static_cast<int>(p - word);
   const int kept = gbk_prefix(word, length, name_capacity);
+  std::memset(s.name, 0, sizeof s.name);
   std::memcpy(s.name, word, static_cast<std::size_t>(kept));
-  s.name[kept] = '\0';
   if (parse_number(p, s.number)) parse_number(p, s.score);
   return kept < length;
 }

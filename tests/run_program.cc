@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +70,9 @@ program_result run_program(const char* binary, const std::string& dir, std::stri
   program_result result;
   std::size_t written = 0;
   int in_fd = in_pipe[1];
+  // A blocking write of a long input would wait for the program to read it
+  // all, while the program waits for its full output pipe to be drained.
+  fcntl(in_fd, F_SETFL, O_NONBLOCK);
   if (input.empty()) {
     close(in_fd);
     in_fd = -1;
@@ -80,7 +84,7 @@ program_result run_program(const char* binary, const std::string& dir, std::stri
     if (in_fd >= 0 && fds[0].revents) {
       const ssize_t n = write(in_fd, input.data() + written, input.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
-      if (n <= 0 || written == input.size()) {
+      if ((n < 0 && errno != EAGAIN) || n == 0 || written == input.size()) {
         close(in_fd);
         in_fd = -1;
       }

@@ -1,0 +1,209 @@
+// How quillmark's standard streams are buffered, seen from outside: at a
+// terminal every prompt shows before the program waits for the next line;
+// a script read from a file, which quillmark takes in large blocks, gives the
+// same result as the same script through a pipe.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/gbk.h"
+#include "tests/run_program.h"
+
+extern char** environ;
+
+namespace quillmark::testing {
+namespace {
+
+const std::string load_done = gbk("从文本信息读入完毕\n");
+const std::string saved = gbk("修改后的信息已经保存\n");
+const std::string add_prompt = gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n");
+
+// A pseudo-terminal in raw mode, so bytes pass through it unchanged: no echo
+// and no line-break translation.
+struct terminal {
+  int master = -1;
+  int slave = -1;
+
+  terminal() {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::abort();
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) std::abort();
+    termios mode;
+    tcgetattr(slave, &mode);
+    cfmakeraw(&mode);
+    tcsetattr(slave, TCSANOW, &mode);
+  }
+  ~terminal() {
+    close(master);
+    if (slave >= 0) close(slave);
+  }
+  terminal(const terminal&) = delete;
+  terminal& operator=(const terminal&) = delete;
+};
+
+// Starts `binary` in `dir` with the given descriptors as standard input and
+// output, and standard error on /dev/null.
+pid_t start(const char* binary, const std::string& dir, int in, int out) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  char* argv[] = {const_cast<char*>(binary), nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, binary, &actions, nullptr, argv, environ) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Reads `fd` until `size` bytes have come or nothing more comes for a few
+// seconds; a program that holds back its output until more input arrives
+// fails here instead of hanging the test.
+std::string read_bytes(int fd, std::size_t size) {
+  std::string got;
+  while (got.size() < size) {
+    pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    char block[4096];
+    const ssize_t n = read(fd, block, std::min(sizeof block, size - got.size()));
+    if (n <= 0) break;
+    got.append(block, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+void write_all(int fd, const std::string& bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Types a dialogue one line at a time, each only after the output that the
+// line before it asked for has shown: the load message and the menu, the
+// add prompt, the menu again, the save confirmation.
+void type_dialogue(int to_program, int from_program) {
+  const std::string first = load_done + menu_lines();
+  EXPECT_EQ(read_bytes(from_program, first.size()), first);
+  write_all(to_program, "a\n");
+  EXPECT_EQ(read_bytes(from_program, add_prompt.size()), add_prompt);
+  write_all(to_program, "B 1002 58\n");
+  write_all(to_program, "ESC\n");
+  EXPECT_EQ(read_bytes(from_program, menu_lines().size()), menu_lines());
+  write_all(to_program, "e\n");
+  EXPECT_EQ(read_bytes(from_program, saved.size()), saved);
+}
+
+TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenBothStreamsAreATerminal) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), "A 1001 95\n");
+  terminal tty;
+  const pid_t pid = start(full_binary, dir.path(), tty.slave, tty.slave);
+  type_dialogue(tty.master, tty.master);
+  EXPECT_EQ(wait_for(pid), 0);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\nB 1002 58\n");
+}
+
+TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenOnlyInputIsATerminal) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), "A 1001 95\n");
+  terminal tty;
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  const pid_t pid = start(full_binary, dir.path(), tty.slave, out[1]);
+  close(out[1]);
+  type_dialogue(tty.master, out[0]);
+  EXPECT_EQ(wait_for(pid), 0);
+  close(out[0]);
+}
+
+TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenOnlyOutputIsATerminal) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), "A 1001 95\n");
+  terminal tty;
+  int in[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  const pid_t pid = start(full_binary, dir.path(), in[0], tty.slave);
+  close(in[0]);
+  type_dialogue(in[1], tty.master);
+  close(in[1]);
+  EXPECT_EQ(wait_for(pid), 0);
+}
+
+TEST(Buffering, ScriptFromAFileGivesWhatTheSameScriptThroughAPipeGives) {
+  // A class of distinct names and numbers, then thousands of changes, so the
+  // script spans many blocks of input and a block ends inside every kind of
+  // read: a command, a keyword line, a name, a number.
+  std::string file;
+  int scores[100];
+  for (int i = 0; i < 100; ++i) {
+    file += "S" + std::to_string(i) + " " + std::to_string(1000 + i) + " 50\n";
+    scores[i] = 50;
+  }
+  const std::string change_prompt =
+      gbk("请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n");
+  std::string script, expected_out = load_done + menu_lines();
+  std::uint32_t x = 7;
+  for (int i = 0; i < 20000; ++i) {
+    x = x * 1664525u + 1013904223u;
+    const int who = static_cast<int>((x >> 8) % 100);
+    const int score = static_cast<int>((x >> 16) % 101);
+    scores[who] = score;
+    script += "b\n";
+    expected_out += change_prompt;
+    if (i % 2 == 0) {
+      script += gbk("学号\n") + std::to_string(1000 + who) + " " + std::to_string(score) + "\n";
+      expected_out += gbk("请输入该学生学号 新分数\n");
+    } else {
+      script += gbk("姓名\n") + "S" + std::to_string(who) + "\n" + std::to_string(score) + "\n";
+      expected_out += gbk("请输入该学生姓名 新分数\n");
+    }
+    script += "ESC\n";
+    expected_out += gbk("修改学生成绩完毕\n") + menu_lines();
+  }
+  script += "e\n";
+  expected_out += saved;
+  std::string expected_file;
+  for (int i = 0; i < 100; ++i)
+    expected_file += "S" + std::to_string(i) + " " + std::to_string(1000 + i) + " " +
+                     std::to_string(scores[i]) + "\n";
+  ASSERT_GT(script.size(), 4u * 65536);
+
+  scratch_dir from_file;
+  write_file(from_file.file("datain.txt"), file);
+  write_file(from_file.file("script.txt"), script);
+  const int in = open(from_file.file("script.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  const int out =
+      open(from_file.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(in, 0);
+  ASSERT_GE(out, 0);
+  const pid_t pid = start(full_binary, from_file.path(), in, out);
+  close(in);
+  close(out);
+  EXPECT_EQ(wait_for(pid), 0);
+  EXPECT_TRUE(read_file(from_file.file("out.txt")) == expected_out);
+  EXPECT_EQ(read_file(from_file.file("datain.txt")), expected_file);
+
+  scratch_dir from_pipe;
+  write_file(from_pipe.file("datain.txt"), file);
+  const program_result r = run_program(full_binary, from_pipe.path(), script);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out == expected_out);
+  EXPECT_EQ(read_file(from_pipe.file("datain.txt")), expected_file);
+}
+
+}  // namespace
+}  // namespace quillmark::testing
