@@ -18,14 +18,14 @@ namespace {
 using testing::basic_binary;
 using testing::full_binary;
 using testing::gbk;
+using testing::load_done;
 using testing::menu_lines;
 using testing::read_file;
 using testing::run_program;
+using testing::saved;
 using testing::scratch_dir;
 using testing::write_file;
 
-const std::string load_done = gbk("从文本信息读入完毕\n");
-const std::string saved = gbk("修改后的信息已经保存\n");
 const std::string add_prompt = gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n");
 const std::string save_failed = gbk("保存失败，datain.txt未改动: ");
 
@@ -53,11 +53,11 @@ TEST(BasicTranscript, AddsChangesAndSavesOnE) {
   scratch_dir dir;
   const auto r =
       run_program(basic_binary, dir.path(), gbk("a\nA 1001 95\nESC\nb\n学号\n1001 60\nESC\ne\n"));
-  EXPECT_EQ(r.out, load_done + menu_lines() + add_prompt +
+  EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt +
                        gbk("请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n"
                            "请输入该学生学号 新分数\n"
                            "修改学生成绩完毕\n") +
-                       saved);
+                       saved());
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 60\n");
@@ -69,7 +69,7 @@ TEST(BasicTranscript, OtherCommandLinesPrintNothingAndTheEndOfInputSaves) {
   write_file(dir.file("datain.txt"), gbk("张三 1 90\n李四 2 40\n"));
   const auto r =
       run_program(basic_binary, dir.path(), gbk("\nc\nd\n学号\n1\nx\nE\na\n王五 3 75\nESC\nc\n"));
-  EXPECT_EQ(r.out, load_done + menu_lines() + add_prompt + saved);
+  EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt + saved());
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   // "d" deleted nothing and "c" ranked nothing: the file holds every record
@@ -83,10 +83,11 @@ TEST(BasicTranscript, SavesLikeTheFullEditionOnEveryWayOut) {
     const char* input;
     std::string basic_out, full_out;
   } cases[] = {
-      {"e\n", load_done + menu_lines() + saved, load_done + menu_lines() + saved},
-      {"exit\n", load_done + menu_lines() + saved, load_done + menu_lines() + saved},
-      {"", load_done + menu_lines() + saved, load_done + menu_lines() + saved},
-      {"x\n", load_done + menu_lines() + saved, load_done + menu_lines() + menu_lines() + saved},
+      {"e\n", load_done() + menu_lines() + saved(), load_done() + menu_lines() + saved()},
+      {"exit\n", load_done() + menu_lines() + saved(), load_done() + menu_lines() + saved()},
+      {"", load_done() + menu_lines() + saved(), load_done() + menu_lines() + saved()},
+      {"x\n", load_done() + menu_lines() + saved(),
+       load_done() + menu_lines() + menu_lines() + saved()},
   };
   for (const auto& c : cases) {
     for (const char* binary : {basic_binary, full_binary}) {
@@ -104,7 +105,7 @@ TEST(BasicTranscript, SavesLikeTheFullEditionOnEveryWayOut) {
 
 // What both editions print for "a", one record, "ESC" and then the way out.
 std::string after_one_add(const char* binary) {
-  return load_done + menu_lines() + add_prompt + (binary == full_binary ? menu_lines() : "");
+  return load_done() + menu_lines() + add_prompt + (binary == full_binary ? menu_lines() : "");
 }
 
 TEST(BasicTranscript, AFailedSaveLeavesTheOldFileAndExitsWithOne) {

@@ -22,8 +22,6 @@ extern char** environ;
 namespace quillmark::testing {
 namespace {
 
-const std::string load_done = gbk("从文本信息读入完毕\n");
-const std::string saved = gbk("修改后的信息已经保存\n");
 const std::string add_prompt = gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n");
 
 // A pseudo-terminal in raw mode, so bytes pass through it unchanged: no echo
@@ -96,7 +94,7 @@ int wait_for(pid_t pid) {
 // line before it asked for has shown: the load message and the menu, the
 // add prompt, the menu again, the save confirmation.
 void type_dialogue(int to_program, int from_program) {
-  const std::string first = load_done + menu_lines();
+  const std::string first = load_done() + menu_lines();
   EXPECT_EQ(read_bytes(from_program, first.size()), first);
   write_all(to_program, "a\n");
   EXPECT_EQ(read_bytes(from_program, add_prompt.size()), add_prompt);
@@ -104,7 +102,7 @@ void type_dialogue(int to_program, int from_program) {
   write_all(to_program, "ESC\n");
   EXPECT_EQ(read_bytes(from_program, menu_lines().size()), menu_lines());
   write_all(to_program, "e\n");
-  EXPECT_EQ(read_bytes(from_program, saved.size()), saved);
+  EXPECT_EQ(read_bytes(from_program, saved().size()), saved());
 }
 
 TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenBothStreamsAreATerminal) {
@@ -155,7 +153,7 @@ TEST(Buffering, ScriptFromAFileGivesWhatTheSameScriptThroughAPipeGives) {
   }
   const std::string change_prompt =
       gbk("请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n");
-  std::string script, expected_out = load_done + menu_lines();
+  std::string script, expected_out = load_done() + menu_lines();
   std::uint32_t x = 7;
   for (int i = 0; i < 20000; ++i) {
     x = x * 1664525u + 1013904223u;
@@ -175,7 +173,7 @@ TEST(Buffering, ScriptFromAFileGivesWhatTheSameScriptThroughAPipeGives) {
     expected_out += gbk("修改学生成绩完毕\n") + menu_lines();
   }
   script += "e\n";
-  expected_out += saved;
+  expected_out += saved();
   std::string expected_file;
   for (int i = 0; i < 100; ++i)
     expected_file += "S" + std::to_string(i) + " " + std::to_string(1000 + i) + " " +

@@ -34,4 +34,8 @@ std::string menu_lines() {
       "d 删除某个学生的信息\n");
 }
 
+std::string load_done() { return gbk("从文本信息读入完毕\n"); }
+
+std::string saved() { return gbk("修改后的信息已经保存\n"); }
+
 }  // namespace quillmark::testing

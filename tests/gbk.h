@@ -13,4 +13,8 @@ std::string gbk(std::string_view utf8);
 // The menu's six lines, in GBK.
 std::string menu_lines();
 
+// The load message and the save confirmation, each a line in GBK.
+std::string load_done();
+std::string saved();
+
 }  // namespace quillmark::testing

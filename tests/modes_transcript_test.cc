@@ -17,7 +17,7 @@ using testing::gbk;
 // with the save confirmation; `middle` (UTF-8) is what comes between, where
 // M stands for the menu.
 std::string screen(const std::string& middle) {
-  std::string out = gbk("从文本信息读入完毕\n") + testing::menu_lines();
+  std::string out = testing::load_done() + testing::menu_lines();
   std::string::size_type from = 0;
   for (std::string::size_type at; (at = middle.find("M", from)) != std::string::npos; from = at + 1)
     out += gbk(middle.substr(from, at - from)) + testing::menu_lines();

@@ -11,14 +11,13 @@ namespace {
 
 using testing::full_binary;
 using testing::gbk;
+using testing::load_done;
 using testing::menu_lines;
 using testing::read_file;
 using testing::run_program;
+using testing::saved;
 using testing::scratch_dir;
 using testing::write_file;
-
-const std::string load_done = gbk("从文本信息读入完毕\n");
-const std::string saved = gbk("修改后的信息已经保存\n");
 
 // The whole report in GBK from the UTF-8 lines under each heading and the
 // four figures of the statistics line.
@@ -45,7 +44,7 @@ TEST(ReportTranscript, AReportAfterAChangeShowsTheNewScoreAndRank) {
   write_file(dir.file("datain.txt"), gbk("张三 1001 90\n李四 1002 95\n"));
   const auto r = run_program(full_binary, dir.path(), gbk("c\nb\n姓名\n李四 -5\nESC\nc\ne\n"));
   EXPECT_EQ(r.out,
-            load_done + menu_lines() +
+            load_done() + menu_lines() +
                 report("张三 1001 90\n李四 1002 95\n", "", "", "", "1.000 92.500 95.000 90.000",
                        "张三 1001 90 排名:2\n李四 1002 95 排名:1\n") +
                 menu_lines() +
@@ -55,7 +54,7 @@ TEST(ReportTranscript, AReportAfterAChangeShowsTheNewScoreAndRank) {
                 menu_lines() +
                 report("张三 1001 90\n", "", "", "李四 1002 -5\n", "0.500 42.500 90.000 -5.000",
                        "张三 1001 90 排名:1\n李四 1002 -5 排名:2\n") +
-                menu_lines() + saved);
+                menu_lines() + saved());
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("张三 1001 90\n李四 1002 -5\n"));
@@ -69,16 +68,16 @@ TEST(ReportTranscript, AReportAfterADeleteMatchesTheReportAfterARestart) {
              "A 1 80 排名:1\nC 3 80 排名:1\nD 4 80 排名:1\n");
 
   const auto first = run_program(full_binary, dir.path(), gbk("d\n学号\n2\nESC\nc\ne\n"));
-  EXPECT_EQ(first.out, load_done + menu_lines() +
+  EXPECT_EQ(first.out, load_done() + menu_lines() +
                            gbk("请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改\n"
                                "请输入该学生学号\n"
                                "删除完毕\n") +
-                           menu_lines() + expected + menu_lines() + saved);
+                           menu_lines() + expected + menu_lines() + saved());
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1 80\nC 3 80\nD 4 80\n");
 
   const auto restarted = run_program(full_binary, dir.path(), "c\n");
-  EXPECT_EQ(restarted.out, load_done + menu_lines() + expected + menu_lines() + saved);
+  EXPECT_EQ(restarted.out, load_done() + menu_lines() + expected + menu_lines() + saved());
   EXPECT_EQ(restarted.status, 0);
 }
 
@@ -89,7 +88,8 @@ TEST(ReportTranscript, RanksAreNeverSaved) {
   const std::string once =
       report("乙 2 90\n", "", "甲 1 70\n丙 3 70\n", "", "1.000 76.667 90.000 70.000",
              "甲 1 70 排名:2\n乙 2 90 排名:1\n丙 3 70 排名:2\n");
-  EXPECT_EQ(r.out, load_done + menu_lines() + once + menu_lines() + once + menu_lines() + saved);
+  EXPECT_EQ(r.out,
+            load_done() + menu_lines() + once + menu_lines() + once + menu_lines() + saved());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("甲 1 70\n乙 2 90\n丙 3 70\n"));
 }

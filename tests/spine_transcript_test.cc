@@ -13,16 +13,13 @@
 namespace quillmark::testing {
 namespace {
 
-const std::string load_done = gbk("从文本信息读入完毕\n");
-const std::string saved = gbk("修改后的信息已经保存\n");
-
 // Standard output of a run whose command lines print only the menu: the load
 // message, the menu once and once more for each of `menus_again` lines, the
 // confirmation.
 std::string menus_then_saved(int menus_again) {
-  std::string out = load_done + menu_lines();
+  std::string out = load_done() + menu_lines();
   for (int i = 0; i < menus_again; ++i) out += menu_lines();
-  return out + saved;
+  return out + saved();
 }
 
 TEST(Spine, MenuFollowsEveryCommandLineThatDoesNotStartWithE) {
@@ -100,7 +97,7 @@ TEST(Spine, FailedSaveLeavesTheOldFileAndSaysSo) {
   const std::string old_file = "A 1001 95\nB 1002 58\n";
   const std::string input = "a\nC 1003 77\nESC\ne\n";
   const std::string add_prompt = gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n");
-  const std::string out = load_done + menu_lines() + add_prompt + menu_lines();
+  const std::string out = load_done() + menu_lines() + add_prompt + menu_lines();
 
   {
     // A link into a folder that does not exist: the new file cannot be made.
