@@ -10,17 +10,19 @@
 namespace quillmark {
 namespace {
 
+// The bands from the top down, each with its lowest score: a band holds the
+// scores from its lowest up to the lowest of the band above. Scores above 100
+// belong to the top band and negative ones to the bottom.
 struct band {
   std::string_view heading;
-  std::int32_t lowest, highest;
+  std::int32_t lowest;
 };
 
-// Scores above 100 belong to the top band and negative ones to the bottom.
 constexpr band bands[] = {
-    {texts::band_90, 90, INT32_MAX},
-    {texts::band_80, 80, 89},
-    {texts::band_60, 60, 79},
-    {texts::band_0, INT32_MIN, 59},
+    {texts::band_90, 90},
+    {texts::band_80, 80},
+    {texts::band_60, 60},
+    {texts::band_0, INT32_MIN},
 };
 constexpr int band_count = sizeof bands / sizeof bands[0];
 

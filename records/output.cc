@@ -58,11 +58,6 @@ char* format_record(char* p, const student& s) {
   return format_number(p, s.score);
 }
 
-void put_number(std::FILE* out, std::int32_t value) {
-  char text[number_text_size];
-  fwrite_unlocked(text, 1, static_cast<std::size_t>(format_number(text, value) - text), out);
-}
-
 char* format_fixed3(char* p, double value) {
   // snprintf writes a zero byte after the text, so it gets one byte more.
   char text[fixed3_text_size + 1];
@@ -71,16 +66,6 @@ char* format_fixed3(char* p, double value) {
   return format_text(
       p, std::string_view(
              text, std::min<std::size_t>(static_cast<std::size_t>(length), fixed3_text_size)));
-}
-
-void put_fixed3(std::FILE* out, double value) {
-  char text[fixed3_text_size];
-  fwrite_unlocked(text, 1, static_cast<std::size_t>(format_fixed3(text, value) - text), out);
-}
-
-void put_record(std::FILE* out, const student& s) {
-  char text[record_text_size];
-  fwrite_unlocked(text, 1, static_cast<std::size_t>(format_record(text, s) - text), out);
 }
 
 void put_record_line(std::FILE* out, const student& s) {

@@ -42,9 +42,6 @@ char* format_number(char* p, std::int32_t value);
 // line break, and returns the end of what it wrote.
 char* format_record(char* p, const student& s);
 
-// Writes the record text "%s %d %d" without its line break.
-void put_record(std::FILE* out, const student& s);
-
 // Bytes that format_fixed3 may write.
 inline constexpr int fixed3_text_size = 24;
 
@@ -58,12 +55,6 @@ char* format_fixed3(char* p, double value);
 inline char* format_integer_fixed3(char* p, std::int32_t value) {
   return format_text(format_number(p, value), ".000");
 }
-
-// Writes `value` in decimal with a leading minus sign when negative, as "%d".
-void put_number(std::FILE* out, std::int32_t value);
-
-// Writes "%.3f" of `value`.
-void put_fixed3(std::FILE* out, double value);
 
 // Writes the record line "%s %d %d\n", the form of the data file and of the
 // report's band listings.

@@ -47,13 +47,6 @@ TEST(FormatNumber, WritesWhatPercentDWrites) {
   }
 }
 
-TEST(PutNumber, WritesWhatPercentDWrites) {
-  for (const std::int32_t v : {0, 7, -7, 20260001, INT32_MIN, INT32_MAX}) {
-    const auto t = testing::with_console("", [&](console io) { put_number(io.out, v); });
-    EXPECT_EQ(t.out, printf_of("%d", v)) << v;
-  }
-}
-
 student record(const std::string& name, std::int32_t number, std::int32_t score) {
   student s{};
   name.copy(s.name, sizeof s.name - 1);
@@ -75,8 +68,6 @@ TEST(PutRecordLine, WritesWhatPercentSPercentDPercentDWrites) {
     const std::string expected = printf_of("%s %d %d\n", s.name, s.number, s.score);
     const auto line = testing::with_console("", [&](console io) { put_record_line(io.out, s); });
     EXPECT_EQ(line.out, expected) << s.name;
-    const auto text = testing::with_console("", [&](console io) { put_record(io.out, s); });
-    EXPECT_EQ(text.out + "\n", expected) << s.name;
     char bytes[record_text_size];
     EXPECT_EQ(std::string(bytes, format_record(bytes, s)) + "\n", expected) << s.name;
   }
@@ -95,8 +86,6 @@ TEST(FormatFixed3, WritesWhatPercentPoint3fWrites) {
   for (const double v : values) {
     char text[fixed3_text_size];
     EXPECT_EQ(std::string(text, format_fixed3(text, v)), printf_of("%.3f", v)) << v;
-    const auto t = testing::with_console("", [&](console io) { put_fixed3(io.out, v); });
-    EXPECT_EQ(t.out, printf_of("%.3f", v)) << v;
   }
 }
 
