@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/modes.h"
+#include "basic/basic_command_loop.h"
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
 
@@ -27,7 +27,7 @@ struct basic_run {
 basic_run run_basic(const std::string& input, const std::string& lines = "") {
   student_table a{};
   int count = 0;
-  line line_buffer{};
+  shared_line line_buffer{};
   std::string gbk_lines = testing::gbk(lines);
   for (std::size_t start = 0; start < gbk_lines.size();) {
     const std::size_t end = gbk_lines.find('\n', start);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/modes.h"
+#include "console/add_mode.h"
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
 
@@ -73,7 +73,7 @@ TEST(AddMode, AppendsEveryTypedLineUntilTheEscLine) {
     append_line(a, count, "Old 1000 77\n");
     append_line(a, count, "Gone 999 20\n");
     a[1].active = 0;
-    line line_buffer;
+    shared_line line_buffer;
     std::strcpy(line_buffer, "old");
     const auto t =
         with_console(gbk(c.input), [&](console io) { add_mode(a, count, line_buffer, io); });
@@ -103,7 +103,7 @@ TEST(AddMode, RefusesLinesOnAFullTableWithAWarningAndGoesOnToTheEscLine) {
     guarded_table t{};
     int count = 0;
     for (int i = 0; i < c.in_use; ++i) append_line(t.a, count, "A 7 8\n");
-    line line_buffer{};
+    shared_line line_buffer{};
     const auto r =
         with_console(c.input, [&](console io) { add_mode(t.a, count, line_buffer, io); });
     std::string warnings;

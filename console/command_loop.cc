@@ -1,8 +1,13 @@
-#include "console/modes.h"
+#include "console/command_loop.h"
+
+#include "console/add_mode.h"
+#include "console/grade_report.h"
+#include "console/keyword_modes.h"
+#include "console/menu.h"
 
 namespace quillmark {
 
-void command_loop(student_table& a, int& student_count, line& line_buffer, console io) {
+void command_loop(student_table& a, int& student_count, shared_line& line_buffer, console io) {
   menu(io.out);
   while (read_command_line(io.in, line_buffer)) {
     if (line_buffer[0] == 'e') break;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/modes.h"
+#include "console/grade_report.h"
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
 

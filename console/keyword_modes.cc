@@ -1,11 +1,12 @@
 // Change and delete mode: the two dialogues steered by the keyword lines
 // 姓名 (name) and 学号 (number).
+#include "console/keyword_modes.h"
+
 #include <cstdint>
 #include <string_view>
 
-#include "console/modes.h"
+#include "console/output.h"
 #include "console/texts.h"
-#include "records/output.h"
 
 namespace quillmark {
 namespace {
@@ -16,16 +17,13 @@ namespace {
 // reads of the branches leave the rest of their line unread, and the next
 // mode line read takes it like any other.
 template <class ByName, class ByNumber>
-void keyword_dialogue(line& line_buffer, console io, std::string_view name_prompt,
+void keyword_dialogue(shared_line& line_buffer, console io, std::string_view name_prompt,
                       std::string_view number_prompt, ByName by_name, ByNumber by_number) {
   while (read_mode_line(io.in, line_buffer) && !holds(line_buffer, texts::esc_line)) {
     if (holds(line_buffer, texts::name_keyword)) {
       put(io.out, name_prompt);
       by_name();
-    }
-    // The name branch leaves the word it read in the buffer, and a word holds
-    // no line break, so one line never runs both branches.
-    if (holds(line_buffer, texts::number_keyword)) {
+    } else if (holds(line_buffer, texts::number_keyword)) {
       put(io.out, number_prompt);
       by_number();
     }
@@ -34,7 +32,7 @@ void keyword_dialogue(line& line_buffer, console io, std::string_view name_promp
 
 }  // namespace
 
-void change_mode(student_table& a, int student_count, line& line_buffer, console io) {
+void change_mode(student_table& a, int student_count, shared_line& line_buffer, console io) {
   put(io.out, texts::change_prompt);
   keyword_dialogue(
       line_buffer, io, texts::change_name_prompt, texts::change_number_prompt,
@@ -51,7 +49,7 @@ void change_mode(student_table& a, int student_count, line& line_buffer, console
   put(io.out, texts::change_done);
 }
 
-void delete_mode(student_table& a, int student_count, line& line_buffer, console io) {
+void delete_mode(student_table& a, int student_count, shared_line& line_buffer, console io) {
   put(io.out, texts::delete_prompt);
   keyword_dialogue(
       line_buffer, io, texts::delete_name_prompt, texts::delete_number_prompt,

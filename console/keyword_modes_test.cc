@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/modes.h"
+#include "console/keyword_modes.h"
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
 
@@ -31,7 +31,7 @@ constexpr const char* unchanged = "95 58 70 80 60x 40 88 50";
 struct class_book {
   student_table a{};
   int count = 0;
-  line line_buffer{};
+  shared_line line_buffer{};
 
   class_book() {
     for (const char* text : class_lines) append_line(a, count, gbk(text).c_str());
@@ -92,7 +92,7 @@ constexpr mode_texts delete_texts = {
     "删除完毕\n",
 };
 
-using mode_function = void (*)(student_table&, int, line&, console);
+using mode_function = void (*)(student_table&, int, shared_line&, console);
 
 void check(mode_function mode, const mode_texts& texts, const mode_case& c) {
   class_book book;

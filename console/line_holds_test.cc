@@ -20,7 +20,7 @@ TEST(Holds, IsTrueOnlyForTheWholeLine) {
       {"XESC\n", false}, {std::string(998, 'E') + "\n", false},
   };
   for (const auto& c : cases) {
-    line buffer;
+    shared_line buffer;
     // Whatever lies after the zero byte must not count.
     std::memset(buffer, 'E', sizeof buffer);
     std::memcpy(buffer, c.buffer.c_str(), c.buffer.size() + 1);
@@ -30,7 +30,7 @@ TEST(Holds, IsTrueOnlyForTheWholeLine) {
 
 TEST(Holds, ReadsNoFurtherThanTheTextAndItsEnd) {
   // A full buffer: 999 bytes and the zero byte at the very end.
-  line buffer;
+  shared_line buffer;
   std::memset(buffer, 'A', sizeof buffer - 1);
   buffer[sizeof buffer - 1] = '\0';
   EXPECT_FALSE(holds(buffer, "AAA"));

@@ -22,7 +22,7 @@ void unread(int c, std::FILE* in) {
 
 }  // namespace
 
-bool read_command_line(std::FILE* in, line& line_buffer) {
+bool read_command_line(std::FILE* in, shared_line& line_buffer) {
   int c = getc_unlocked(in);
   if (c == EOF) return false;
   int length = 0;
@@ -32,7 +32,7 @@ bool read_command_line(std::FILE* in, line& line_buffer) {
   return true;
 }
 
-bool read_mode_line(std::FILE* in, line& line_buffer) {
+bool read_mode_line(std::FILE* in, shared_line& line_buffer) {
   int c = getc_unlocked(in);
   if (c == EOF) return false;
   int length = 0;
@@ -46,7 +46,7 @@ bool read_mode_line(std::FILE* in, line& line_buffer) {
   return true;
 }
 
-bool read_word(std::FILE* in, line& line_buffer) {
+bool read_word(std::FILE* in, shared_line& line_buffer) {
   int c = skip_space(in);
   if (c == EOF) return false;
   int length = 0;

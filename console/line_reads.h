@@ -13,21 +13,21 @@ inline constexpr int line_size = 1000;
 
 // One buffer for the whole run: each data-file line, each command line, each
 // mode line and each name word replaces the one before.
-using line = char[line_size];
+using shared_line = char[line_size];
 
 // Reads one command line without its line break. Only the first 999 bytes
 // are kept; the rest of a longer line is read and dropped, so it can never
 // turn into further commands.
-bool read_command_line(std::FILE* in, line& line_buffer);
+bool read_command_line(std::FILE* in, shared_line& line_buffer);
 
 // Reads one mode line: at most 999 bytes, the line break kept when it fits.
 // A longer line comes back in pieces over successive reads.
-bool read_mode_line(std::FILE* in, line& line_buffer);
+bool read_mode_line(std::FILE* in, shared_line& line_buffer);
 
 // Reads one word as "%s" does: white space (line breaks included) is skipped,
 // then every byte up to the next white space is consumed. The buffer keeps
 // the first 999 bytes of the word; the white space after it stays unread.
-bool read_word(std::FILE* in, line& line_buffer);
+bool read_word(std::FILE* in, shared_line& line_buffer);
 
 // Reads one number as "%d" does: white space is skipped, then an optional
 // sign and decimal digits. Fails when there is no digit or the value does not
@@ -37,7 +37,7 @@ bool read_number(std::FILE* in, std::int32_t& value);
 // True when the buffer holds exactly `text`, which has no zero byte. It
 // looks at no more than the first text.size() + 1 bytes, where measuring the
 // line first would read all of it.
-inline bool holds(const line& line_buffer, std::string_view text) {
+inline bool holds(const shared_line& line_buffer, std::string_view text) {
   if (text.size() >= line_size) return false;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (line_buffer[i] != text[i]) return false;

@@ -26,7 +26,7 @@ std::string x(int n) { return std::string(static_cast<std::size_t>(n), 'x'); }
 // fills `buffer` and `unread`.
 template <class Read>
 bool read_into(const std::string& input, Read read, std::string& buffer, std::string& unread) {
-  line line_buffer;
+  shared_line line_buffer;
   std::strcpy(line_buffer, before);
   bool ok = false;
   unread = with_console(input, [&](console io) { ok = read(io.in, line_buffer); }).unread;
@@ -83,7 +83,7 @@ TEST(ReadModeLine, TakesLinesInPiecesOf999BytesWithTheBreakKept) {
       {x(1998), {x(999), x(999)}},
   };
   for (const auto& c : cases) {
-    line line_buffer;
+    shared_line line_buffer;
     std::strcpy(line_buffer, before);
     std::vector<std::string> pieces;
     const auto t = with_console(c.input, [&](console io) {

@@ -1,6 +1,7 @@
-#include "console/modes.h"
+#include "console/menu.h"
+
+#include "console/output.h"
 #include "console/texts.h"
-#include "records/output.h"
 
 namespace quillmark {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/modes.h"
+#include "console/grade_report.h"
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
 

@@ -4,16 +4,17 @@
 
 #include <cstring>
 
+#include "console/load.h"
+#include "console/output.h"
 #include "console/texts.h"
-#include "records/data_file.h"
-#include "records/output.h"
+#include "records/save.h"
 
 namespace quillmark {
 namespace {
 
 // The table and the buffer live for the whole run and start all zero.
 student_table a;
-line line_buffer;
+shared_line line_buffer;
 
 // A person at a terminal sees every line, each prompt before the program
 // waits; a script gets large writes. Input that is not a terminal is read in
@@ -41,15 +42,18 @@ int run(command_loop_function loop) {
   const console io{stdin, stdout, stderr};
   set_buffering(io);
   int student_count = 0;
-  data_rest rest;
+  data_file file;
   if (const int error =
-          load_data_file(data_file_name, a, student_count, line_buffer, io.err, rest)) {
+          load_data_file(data_file_name, file, a, student_count, line_buffer, io.err)) {
     report_error(io.err, texts::unreadable, error);
     return 1;
   }
   put(io.out, texts::load_done);
   loop(a, student_count, line_buffer, io);
-  if (const int error = save_data_file(data_file_name, a, student_count, rest)) {
+  const int error = save_data_file(data_file_name, a, student_count, file);
+  // The bytes beyond the table are copied by now, or never will be.
+  close_data_file(file);
+  if (error != 0) {
     std::fflush(io.out);
     report_error(io.err, texts::save_failed, error);
     return 1;

@@ -2,11 +2,13 @@
 // save datain.txt.
 #pragma once
 
-#include "console/modes.h"
+#include "console/console.h"
+#include "console/line_reads.h"
+#include "records/student_table.h"
 
 namespace quillmark {
 
-using command_loop_function = void (*)(student_table&, int&, line&, console);
+using command_loop_function = void (*)(student_table&, int&, shared_line&, console);
 
 // Runs `loop` between the load and the save on the process's standard
 // streams, in the working directory. Returns the exit status: 0, or 1 when

@@ -96,7 +96,7 @@ inline constexpr std::string_view band_60 =
     "60~79\xb7\xd6\xb5\xc4\xd1\xa7\xc9\xfa\xd0\xc5\xcf\xa2\n";
 
 // 下列是60分以下的学生信息 (students below 60 points)
-inline constexpr std::string_view band_0 =
+inline constexpr std::string_view band_below_60 =
     "\xcf\xc2\xc1\xd0\xca\xc7"
     "60\xb7\xd6\xd2\xd4\xcf\xc2\xb5\xc4\xd1\xa7\xc9\xfa\xd0\xc5\xcf\xa2\n";
 

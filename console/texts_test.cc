@@ -29,7 +29,7 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
       {texts::band_90, "下列是90分以上的学生信息\n"},
       {texts::band_80, "下列是80~89分的学生信息\n"},
       {texts::band_60, "下列是60~79分的学生信息\n"},
-      {texts::band_0, "下列是60分以下的学生信息\n"},
+      {texts::band_below_60, "下列是60分以下的学生信息\n"},
       {texts::pass_rate_label, "及格率: "},
       {texts::average_label, " 平均分: "},
       {texts::highest_label, " 最高分: "},

@@ -17,8 +17,9 @@
 #include <cstring>
 #include <string>
 
-#include "console/modes.h"
-#include "records/data_file.h"
+#include "basic/basic_command_loop.h"
+#include "console/command_loop.h"
+#include "console/load.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct guarded_state {
   unsigned char before[64];
   student_table a;
   unsigned char middle[64];
-  line line_buffer;
+  shared_line line_buffer;
   unsigned char after[64];
 };
 
@@ -109,16 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   reset(state);
   int student_count = 0;
-  data_rest rest;
   memory_out err;
-  std::FILE* file_in = fmemopen(file_bytes.data(), file_bytes.size(), "r");
-  check(file_in != nullptr, "fmemopen failed");
-  check(load_records(file_in, state.a, student_count, state.line_buffer, err.file, rest) == 0,
+  data_file file{.stream = fmemopen(file_bytes.data(), file_bytes.size(), "r")};
+  check(file.stream != nullptr, "fmemopen failed");
+  check(load_records(file, state.a, student_count, state.line_buffer, err.file) == 0,
         "load from memory failed");
   check_guards(state);
   check_table(state.a, student_count);
-  check(rest.file == nullptr || student_count == table_size,
-        "bytes left over before the table is full");
+  check(!has_tail(file) || student_count == table_size, "bytes left over before the table is full");
 
   memory_out out;
   std::FILE* console_in = fmemopen(console_bytes.data(), console_bytes.size(), "r");
@@ -133,10 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_table(state.a, student_count);
 
   memory_out saved_out;
-  check(write_records(saved_out.file, state.a, student_count, rest) == 0,
+  check(write_records(saved_out.file, state.a, student_count, file) == 0,
         "save into memory failed");
   const std::string saved = saved_out.close();
-  std::fclose(file_in);
+  close_data_file(file);
 
   // The save, built independently: "%s %d %d\n" per current record, then
   // the rest of the data file byte for byte.
@@ -150,22 +149,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      state.a[i].number, state.a[i].score);
     expected.append(record, static_cast<std::size_t>(length));
   }
-  if (rest.file != nullptr) expected.append(file_bytes, static_cast<std::size_t>(rest.offset));
+  if (has_tail(file)) expected.append(file_bytes, static_cast<std::size_t>(file.tail_offset));
   check(saved == expected, "the save is not the current records and the rest");
 
   // Loading the save gives the same current records, in order.
   reset(fresh);
   int fresh_count = 0;
-  data_rest fresh_rest;
   std::string saved_bytes = saved;
-  std::FILE* saved_in = fmemopen(saved_bytes.data(), saved_bytes.size(), "r");
-  check(saved_in != nullptr, "fmemopen failed");
-  check(load_records(saved_in, fresh.a, fresh_count, fresh.line_buffer, err.file, fresh_rest) == 0,
+  data_file saved_in{.stream = fmemopen(saved_bytes.data(), saved_bytes.size(), "r")};
+  check(saved_in.stream != nullptr, "fmemopen failed");
+  check(load_records(saved_in, fresh.a, fresh_count, fresh.line_buffer, err.file) == 0,
         "reload failed");
-  std::fclose(saved_in);
+  close_data_file(saved_in);
   check_guards(fresh);
   check_table(fresh.a, fresh_count);
-  check(rest.file != nullptr ? fresh_count >= current : fresh_count == current,
+  check(has_tail(file) ? fresh_count >= current : fresh_count == current,
         "the reload holds a different number of records");
   int k = 0;
   for (int i = 0; i < student_count; ++i) {

@@ -1,16 +1,8 @@
 #include "records/data_file.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 
-#include "console/texts.h"
-#include "records/output.h"
+#include "records/record_format.h"
 
 namespace quillmark {
 namespace {
@@ -18,168 +10,59 @@ namespace {
 // The errno of a stream that failed, never 0.
 int stream_error() { return errno != 0 ? errno : EIO; }
 
-// Copies `text` into `out` of `size` bytes; false when it does not fit.
-bool copy_path(char* out, std::size_t size, const char* text) {
-  const std::size_t length = std::strlen(text);
-  if (length >= size) return false;
-  std::memcpy(out, text, length + 1);
-  return true;
-}
-
-// Follows `path` through symbolic links to the file that a save must
-// replace, so the link itself survives. A path that does not exist (yet) is
-// its own target. Returns 0 or an errno.
-int resolve_target(const char* path, char (&target)[PATH_MAX]) {
-  if (!copy_path(target, sizeof target, path)) return ENAMETOOLONG;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(target, &st) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(st.st_mode)) return 0;
-    char link[PATH_MAX];
-    const ssize_t length = readlink(target, link, sizeof link - 1);
-    if (length < 0) return errno;
-    link[length] = '\0';
-    if (link[0] == '/') {
-      if (!copy_path(target, sizeof target, link)) return ENAMETOOLONG;
-      continue;
-    }
-    // A relative link is relative to the folder that holds the link.
-    char* slash = std::strrchr(target, '/');
-    const std::size_t folder = slash != nullptr ? static_cast<std::size_t>(slash - target + 1) : 0;
-    if (folder + static_cast<std::size_t>(length) >= sizeof target) return ENAMETOOLONG;
-    std::memcpy(target + folder, link, static_cast<std::size_t>(length) + 1);
-  }
-  return ELOOP;
-}
-
-// Flushes the folder that holds `target`, so the rename itself is on disk.
-// The file is already replaced by then, so a failure here is not reported.
-void sync_folder(const char* target) {
-  char folder[PATH_MAX];
-  copy_path(folder, sizeof folder, target);
-  char* slash = std::strrchr(folder, '/');
-  if (slash == nullptr)
-    copy_path(folder, sizeof folder, ".");
-  else
-    slash[slash == folder ? 1 : 0] = '\0';
-  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// Permission bits for the new file: the old file's, or what creating it
-// afresh would give.
-mode_t new_file_mode(const char* target) {
-  struct stat st;
-  if (stat(target, &st) == 0) return st.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// Writes the records into the open temporary file and puts it on disk.
-// Closes `fd` in every case.
-int write_temporary(int fd, mode_t mode, const student_table& a, int student_count,
-                    const data_rest& rest) {
-  if (fchmod(fd, mode) != 0) {
-    const int error = errno;
-    close(fd);
-    return error;
-  }
-  std::FILE* out = fdopen(fd, "w");
-  if (out == nullptr) {
-    const int error = errno;
-    close(fd);
-    return error;
-  }
-  int error = write_records(out, a, student_count, rest);
-  if (error == 0 && std::fflush(out) != 0) error = stream_error();
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (std::fclose(out) != 0 && error == 0) error = errno;
-  return error;
+void write_record_line(std::FILE* out, const student& s) {
+  char text[record_text_size + 1];
+  char* end = format_record(text, text + record_text_size, s);
+  *end++ = '\n';
+  fwrite_unlocked(text, 1, static_cast<std::size_t>(end - text), out);
 }
 
 }  // namespace
 
-void append_and_warn(student_table& a, int& student_count, const char* text, std::FILE* err) {
-  switch (append_line(a, student_count, text)) {
-    case append_result::added:
-      break;
-    case append_result::added_name_cut:
-      put(err, texts::name_cut);
-      put(err, a[student_count - 1].name);
-      put(err, "\n");
-      break;
-    case append_result::table_full:
-      put(err, texts::table_full);
-      break;
-  }
-}
-
-int load_records(std::FILE* in, student_table& a, int& student_count, line& line_buffer,
-                 std::FILE* err, data_rest& rest) {
-  errno = 0;
-  while (student_count < table_size && read_mode_line(in, line_buffer))
-    append_and_warn(a, student_count, line_buffer, err);
-  if (std::ferror(in)) return stream_error();
-  if (student_count < table_size) return 0;
-  const long offset = std::ftell(in);
-  const int c = getc_unlocked(in);
-  if (c == EOF) return std::ferror(in) ? stream_error() : 0;
-  if (offset < 0) return stream_error();
-  rest.file = in;
-  rest.offset = offset;
-  put(err, texts::overflow);
+int open_data_file(const char* path, data_file& file) {
+  file = data_file{};
+  file.stream = std::fopen(path, "re");
+  if (file.stream == nullptr) return errno == ENOENT ? 0 : errno;
   return 0;
 }
 
-int load_data_file(const char* path, student_table& a, int& student_count, line& line_buffer,
-                   std::FILE* err, data_rest& rest) {
-  std::FILE* in = std::fopen(path, "re");
-  if (in == nullptr) return errno == ENOENT ? 0 : errno;
-  const int error = load_records(in, a, student_count, line_buffer, err, rest);
-  if (rest.file != in) std::fclose(in);
+int note_tail(data_file& file) {
+  if (file.stream == nullptr) return 0;
+  int error = 0;
+  if (std::ferror(file.stream)) {
+    error = stream_error();
+  } else {
+    errno = 0;
+    const long offset = std::ftell(file.stream);
+    const int c = getc_unlocked(file.stream);
+    if (c != EOF && offset >= 0) {
+      file.tail_offset = offset;
+      return 0;
+    }
+    if (c != EOF || std::ferror(file.stream)) error = stream_error();
+  }
+  close_data_file(file);
   return error;
 }
 
-int write_records(std::FILE* out, const student_table& a, int student_count,
-                  const data_rest& rest) {
-  errno = 0;
-  for_each_current(a, student_count, [out](const student& s) { put_record_line(out, s); });
-  if (rest.file != nullptr) {
-    if (std::fseek(rest.file, rest.offset, SEEK_SET) != 0) return stream_error();
-    static char block[1 << 16];
-    std::size_t got;
-    while ((got = fread_unlocked(block, 1, sizeof block, rest.file)) > 0)
-      fwrite_unlocked(block, 1, got, out);
-    if (std::ferror(rest.file)) return stream_error();
-  }
-  return std::ferror(out) ? stream_error() : 0;
+void close_data_file(data_file& file) {
+  if (file.stream != nullptr) std::fclose(file.stream);
+  file.stream = nullptr;
 }
 
-int save_data_file(const char* path, const student_table& a, int student_count,
-                   const data_rest& rest) {
-  char target[PATH_MAX];
-  if (const int error = resolve_target(path, target)) return error;
-  char temporary[PATH_MAX];
-  static constexpr char suffix[] = ".XXXXXX";
-  const std::size_t length = std::strlen(target);
-  if (length + sizeof suffix > sizeof temporary) return ENAMETOOLONG;
-  std::memcpy(temporary, target, length);
-  std::memcpy(temporary + length, suffix, sizeof suffix);
-
-  const mode_t mode = new_file_mode(target);
-  const int fd = mkostemp(temporary, O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = write_temporary(fd, mode, a, student_count, rest);
-  if (error == 0 && std::rename(temporary, target) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary);
-    return error;
+int write_records(std::FILE* out, const student_table& a, int student_count,
+                  const data_file& file) {
+  errno = 0;
+  for_each_current(a, student_count, [out](const student& s) { write_record_line(out, s); });
+  if (has_tail(file)) {
+    if (std::fseek(file.stream, file.tail_offset, SEEK_SET) != 0) return stream_error();
+    static char block[1 << 16];
+    std::size_t got;
+    while ((got = fread_unlocked(block, 1, sizeof block, file.stream)) > 0)
+      fwrite_unlocked(block, 1, got, out);
+    if (std::ferror(file.stream)) return stream_error();
   }
-  sync_folder(target);
-  return 0;
+  return std::ferror(out) ? stream_error() : 0;
 }
 
 }  // namespace quillmark

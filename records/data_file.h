@@ -1,50 +1,43 @@
 // The data file datain.txt: one record per line, "%s %d %d", current records
-// only, in table order. It is read once at start and replaced once at the end.
+// only, in table order. It is opened once at start for the load; what does
+// not fit in the table stays in the file and is copied back at the save.
 #pragma once
 
 #include <cstdio>
 
-#include "console/line_reads.h"
 #include "records/student_table.h"
 
 namespace quillmark {
 
 inline constexpr const char* data_file_name = "datain.txt";
 
-// Bytes of the data file that lie beyond its first 100 records. They are not
-// read into the table, but the save writes them back unchanged after the
-// current records, so a file that outgrew the table loses nothing.
-struct data_rest {
-  std::FILE* file = nullptr;  // the loaded file, kept open; null when nothing is left
-  long offset = 0;            // where the bytes not read in begin
+// The data file as the load found it. It owns the open stream: open_data_file
+// opens it, the load reads it, and note_tail closes it at once unless bytes
+// are left beyond the table's 100 records; then it stays open, for the save to
+// copy those bytes back, until close_data_file.
+struct data_file {
+  std::FILE* stream = nullptr;  // the loaded file; null when missing or closed
+  long tail_offset = -1;        // where the bytes not read in begin; -1: there are none
 };
 
-// Appends a line from the data file or from add mode to the table, telling
-// `err` when the name had to be cut or the table is full.
-void append_and_warn(student_table& a, int& student_count, const char* text, std::FILE* err);
+// Opens the data file at `path` for the load. A missing file is an empty
+// class: 0 is returned and `file.stream` stays null. Returns 0, or the errno
+// of the failed open.
+int open_data_file(const char* path, data_file& file);
 
-// Reads `in` to its end, appending each line (in pieces of at most 999
-// bytes) as a record, until the table is full; what is left is noted in
-// `rest`. Returns 0, or the errno of a read that failed.
-int load_records(std::FILE* in, student_table& a, int& student_count, line& line_buffer,
-                 std::FILE* err, data_rest& rest);
+// Called when the load has read all it will: notes where the bytes beyond
+// what was read begin, if any are left, and otherwise closes the stream.
+// Returns 0, or the errno of a read (the load's or its own) that failed.
+int note_tail(data_file& file);
 
-// Opens the data file at `path` and loads it. A missing file is an empty
-// class, not an error. Returns 0, or the errno of a failed open or read.
-int load_data_file(const char* path, student_table& a, int& student_count, line& line_buffer,
-                   std::FILE* err, data_rest& rest);
+// True when the file holds bytes beyond the table that the save copies back.
+inline bool has_tail(const data_file& file) { return file.tail_offset >= 0; }
 
-// Writes the current records, then the bytes in `rest`. Returns 0, or the
-// errno of the write or read that failed.
-int write_records(std::FILE* out, const student_table& a, int student_count, const data_rest& rest);
+// Closes the stream if it is still open. Safe to call more than once.
+void close_data_file(data_file& file);
 
-// Replaces the data file at `path` with the records, all or nothing: the new
-// content goes to a temporary file beside it, which is flushed to disk and
-// renamed over the old one, keeping the old file's permission bits. A
-// symbolic link is kept and its target replaced. Returns 0, or the errno of
-// the step that failed; then the old file is untouched and no temporary file
-// is left.
-int save_data_file(const char* path, const student_table& a, int student_count,
-                   const data_rest& rest);
+// Writes the current records, one "%s %d %d\n" line each, then the bytes
+// beyond the table. Returns 0, or the errno of the write or read that failed.
+int write_records(std::FILE* out, const student_table& a, int student_count, const data_file& file);
 
 }  // namespace quillmark

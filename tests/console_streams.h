@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/modes.h"
+#include "console/console.h"
 
 namespace quillmark::testing {
 

@@ -47,7 +47,7 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::band_90,
       texts::band_80,
       texts::band_60,
-      texts::band_0,
+      texts::band_below_60,
       texts::pass_rate_label,
       texts::average_label,
       texts::highest_label,

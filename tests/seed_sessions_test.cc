@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/modes.h"
-#include "records/data_file.h"
+#include "basic/basic_command_loop.h"
+#include "console/command_loop.h"
+#include "console/load.h"
 #include "tests/gbk.h"
 #include "tests/run_program.h"
 
@@ -71,19 +72,18 @@ struct outcome {
 // The session on streams in memory, as the fuzz target runs it.
 outcome in_memory(seed s) {
   static student_table a;
-  static line line_buffer;
+  static shared_line line_buffer;
   std::memset(a, 0, sizeof a);
   int student_count = 0;
-  data_rest rest;
   memory out, err, saved;
-  std::FILE* data = fmemopen(s.data_file.data(), s.data_file.size(), "r");
+  data_file data{.stream = fmemopen(s.data_file.data(), s.data_file.size(), "r")};
   std::FILE* in = fmemopen(s.console.data(), s.console.size(), "r");
-  EXPECT_EQ(load_records(data, a, student_count, line_buffer, err.file, rest), 0);
+  EXPECT_EQ(load_records(data, a, student_count, line_buffer, err.file), 0);
   const console io{in, out.file, err.file};
   (s.basic ? basic_command_loop : command_loop)(a, student_count, line_buffer, io);
-  write_records(saved.file, a, student_count, rest);
+  write_records(saved.file, a, student_count, data);
   std::fclose(in);
-  std::fclose(data);
+  close_data_file(data);
   return {out.take(), err.take(), saved.take()};
 }
 

@@ -1,11 +1,10 @@
-#include "records/output.h"
+#include "records/record_format.h"
 
-#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
 
 namespace quillmark {
-
 namespace {
 
 // "00", "01", ... "99": the digits of a number are made two at a time, which
@@ -27,16 +26,17 @@ int digit_count(std::uint32_t magnitude) {
 
 }  // namespace
 
-char* format_number(char* p, std::int32_t value) {
+char* format_number(char* p, [[maybe_unused]] char* end, std::int32_t value) {
+  assert(end - p >= number_text_size);
   // Unsigned arithmetic takes the magnitude of INT32_MIN without overflow.
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) {
     *p++ = '-';
     magnitude = 0u - magnitude;
   }
-  char* const end = p + digit_count(magnitude);
+  char* const last = p + digit_count(magnitude);
   // The digits come out last first, so they are written from the end back.
-  char* d = end;
+  char* d = last;
   for (; magnitude >= 100; magnitude /= 100) {
     d -= 2;
     std::memcpy(d, &digit_pairs[2 * (magnitude % 100)], 2);
@@ -46,33 +46,18 @@ char* format_number(char* p, std::int32_t value) {
   } else {
     *p = static_cast<char>('0' + magnitude);
   }
-  return end;
+  return last;
 }
 
-char* format_record(char* p, const student& s) {
+char* format_record(char* p, char* end, const student& s) {
+  assert(end - p >= record_text_size);
   // A name is at most a few bytes: a loop beats a call to strnlen and memcpy.
-  for (std::size_t i = 0; i < sizeof s.name && s.name[i] != '\0'; ++i) *p++ = s.name[i];
+  // The field always ends in a zero byte, so at most name_capacity are copied.
+  for (int i = 0; i < name_capacity && s.name[i] != '\0'; ++i) *p++ = s.name[i];
   *p++ = ' ';
-  p = format_number(p, s.number);
+  p = format_number(p, end, s.number);
   *p++ = ' ';
-  return format_number(p, s.score);
-}
-
-char* format_fixed3(char* p, double value) {
-  // snprintf writes a zero byte after the text, so it gets one byte more.
-  char text[fixed3_text_size + 1];
-  const int length = std::snprintf(text, sizeof text, "%.3f", value);
-  if (length <= 0) return p;
-  return format_text(
-      p, std::string_view(
-             text, std::min<std::size_t>(static_cast<std::size_t>(length), fixed3_text_size)));
-}
-
-void put_record_line(std::FILE* out, const student& s) {
-  char text[record_text_size + 1];
-  char* end = format_record(text, s);
-  *end++ = '\n';
-  fwrite_unlocked(text, 1, static_cast<std::size_t>(end - text), out);
+  return format_number(p, end, s.score);
 }
 
 }  // namespace quillmark

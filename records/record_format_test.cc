@@ -1,5 +1,5 @@
-// The hand-made formatting against printf's own "%d", "%s %d %d" and "%.3f".
-#include "records/output.h"
+// The hand-made record format against printf's own "%d" and "%s %d %d".
+#include "records/record_format.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/console_streams.h"
 #include "tests/gbk.h"
 
 namespace quillmark {
@@ -41,8 +40,8 @@ std::vector<std::int32_t> numbers_to_try() {
 
 TEST(FormatNumber, WritesWhatPercentDWrites) {
   for (const std::int32_t v : numbers_to_try()) {
-    char text[number_text_size];
-    char* end = format_number(text, v);
+    char text[11];
+    char* end = format_number(text, text + sizeof text, v);
     ASSERT_EQ(std::string(text, end), printf_of("%d", v)) << v;
   }
 }
@@ -55,7 +54,7 @@ student record(const std::string& name, std::int32_t number, std::int32_t score)
   return s;
 }
 
-TEST(PutRecordLine, WritesWhatPercentSPercentDPercentDWrites) {
+TEST(FormatRecord, WritesWhatPercentSPercentDPercentDWrites) {
   const std::string longest_gbk = testing::gbk("欧阳小明明") + "A";  // 11 bytes
   const student cases[] = {
       record("A", 1001, 95),
@@ -65,35 +64,11 @@ TEST(PutRecordLine, WritesWhatPercentSPercentDPercentDWrites) {
       record(testing::gbk("张伟"), 20260101, -5),
   };
   for (const student& s : cases) {
-    const std::string expected = printf_of("%s %d %d\n", s.name, s.number, s.score);
-    const auto line = testing::with_console("", [&](console io) { put_record_line(io.out, s); });
-    EXPECT_EQ(line.out, expected) << s.name;
-    char bytes[record_text_size];
-    EXPECT_EQ(std::string(bytes, format_record(bytes, s)) + "\n", expected) << s.name;
-  }
-}
-
-TEST(FormatFixed3, WritesWhatPercentPoint3fWrites) {
-  std::vector<double> values = {0.0, 1.0, -5.0, 150.0, 0.0005, 0.0015, 0.0625, 2.5e-4};
-  // Pass rates and averages as the report makes them: a count or a sum of
-  // scores over the number of records, ties at the half included.
-  for (int n = 1; n <= 100; ++n) {
-    for (int passed = 0; passed <= n; ++passed) values.push_back(passed / static_cast<double>(n));
-    for (std::int64_t sum : {std::int64_t{1}, std::int64_t{n} * 99 + 1, std::int64_t{n} * INT32_MAX,
-                             std::int64_t{n} * INT32_MIN, std::int64_t{-7}})
-      values.push_back(static_cast<double>(sum) / n);
-  }
-  for (const double v : values) {
-    char text[fixed3_text_size];
-    EXPECT_EQ(std::string(text, format_fixed3(text, v)), printf_of("%.3f", v)) << v;
-  }
-}
-
-TEST(FormatIntegerFixed3, WritesWhatPercentPoint3fWritesOfTheSameDouble) {
-  for (const std::int32_t v : numbers_to_try()) {
-    char text[number_text_size + 4];
-    char* end = format_integer_fixed3(text, v);
-    ASSERT_EQ(std::string(text, end), printf_of("%.3f", static_cast<double>(v))) << v;
+    // Exactly the room the format may need, so a sanitizer sees any write past it.
+    char bytes[35];
+    EXPECT_EQ(std::string(bytes, format_record(bytes, bytes + sizeof bytes, s)),
+              printf_of("%s %d %d", s.name, s.number, s.score))
+        << s.name;
   }
 }
 

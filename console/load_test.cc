@@ -1,4 +1,4 @@
-#include "records/data_file.h"
+#include "console/load.h"
 
 #include <gtest/gtest.h>
 
@@ -13,36 +13,35 @@ namespace {
 using testing::with_console;
 
 // A data file held in memory, loaded into a fresh table. The stream stays
-// open for as long as `rest` may need it.
+// open for as long as `file` may need it.
 struct loaded {
-  explicit loaded(const std::string& file) : bytes(file) {
-    in = bytes.empty() ? std::fopen("/dev/null", "r") : fmemopen(bytes.data(), bytes.size(), "r");
-    line line_buffer{};
+  explicit loaded(const std::string& text) : bytes(text) {
+    file.stream = fmemopen(bytes.data(), bytes.size(), "r");
+    shared_line line_buffer{};
     err = with_console("", [&](console io) {
-            error = load_records(in, a, count, line_buffer, io.err, rest);
+            error = load_records(file, a, count, line_buffer, io.err);
           }).err;
   }
-  ~loaded() { std::fclose(in); }
+  ~loaded() { close_data_file(file); }
   loaded(const loaded&) = delete;
   loaded& operator=(const loaded&) = delete;
 
   std::string bytes;
-  std::FILE* in;
+  data_file file;
   student_table a{};
   int count = 0;
   int error = 0;
-  data_rest rest;
   std::string err;
 };
 
 // What a save of `l` would write.
 std::string saved(const loaded& l) {
   return with_console(
-             "", [&](console io) { EXPECT_EQ(write_records(io.out, l.a, l.count, l.rest), 0); })
+             "", [&](console io) { EXPECT_EQ(write_records(io.out, l.a, l.count, l.file), 0); })
       .out;
 }
 
-TEST(DataFile, LoadThenSaveRewritesEachLineAsNameNumberScore) {
+TEST(Load, LoadThenSaveRewritesEachLineAsNameNumberScore) {
   const struct {
     std::string file;
     std::string saved;
@@ -64,7 +63,7 @@ TEST(DataFile, LoadThenSaveRewritesEachLineAsNameNumberScore) {
   }
 }
 
-TEST(DataFile, LineOf999BytesOrMoreLoadsInPieces) {
+TEST(Load, LineOf999BytesOrMoreLoadsInPieces) {
   // 999 bytes of name and then the line break: the first piece is the 999
   // bytes, the second the line break alone, an empty record.
   const loaded exact(std::string(999, 'x') + "\nB 1 2\n");
@@ -76,14 +75,14 @@ TEST(DataFile, LineOf999BytesOrMoreLoadsInPieces) {
   EXPECT_EQ(saved(longer), "xxxxxxxxxxx 0 0\nxxxxxxxxxxx 0 0\nxx 0 0\n");
 }
 
-TEST(DataFile, CutNamesAreReportedOnStandardError) {
+TEST(Load, CutNamesAreReportedOnStandardError) {
   const std::string name = testing::gbk("欧阳小明明明") + "A";  // 13 bytes
   const loaded l(name + " 1001 95\n");
   EXPECT_EQ(saved(l), testing::gbk("欧阳小明明") + " 1001 95\n");
   EXPECT_EQ(l.err, testing::gbk("姓名超过11字节，已截断为: 欧阳小明明\n"));
 }
 
-TEST(DataFile, BytesBeyondAHundredRecordsAreKeptForTheSave) {
+TEST(Load, BytesBeyondAHundredRecordsAreKeptForTheSave) {
   std::string file;
   for (int i = 0; i < 150; ++i) file += "S" + std::to_string(i) + " " + std::to_string(i) + " 70\n";
   file += "tail without line break";
@@ -96,12 +95,13 @@ TEST(DataFile, BytesBeyondAHundredRecordsAreKeptForTheSave) {
   EXPECT_EQ(saved(l), file.substr(file.find('\n') + 1));
 }
 
-TEST(DataFile, ExactlyAHundredRecordsLeaveNoRest) {
+TEST(Load, ExactlyAHundredRecordsLeaveNoRest) {
   std::string file;
   for (int i = 0; i < 100; ++i) file += "S 1 2\n";
   const loaded l(file);
   EXPECT_EQ(l.count, 100);
-  EXPECT_EQ(l.rest.file, nullptr);
+  EXPECT_FALSE(has_tail(l.file));
+  EXPECT_EQ(l.file.stream, nullptr);  // closed as soon as the load is done
   EXPECT_EQ(l.err, "");
 }
 

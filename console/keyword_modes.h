@@ -1,0 +1,20 @@
+// Change mode ("b") and delete mode ("d"): the two dialogues steered by the
+// keyword lines 姓名 (name) and 学号 (number).
+#pragma once
+
+#include "console/console.h"
+#include "console/line_reads.h"
+#include "records/student_table.h"
+
+namespace quillmark {
+
+// After the keyword line 姓名 reads a name and a score, after 学号 a number
+// and a score, and gives every matching record, deleted or not, the new
+// score. Ends on the ESC line or the end of input.
+void change_mode(student_table& a, int student_count, shared_line& line_buffer, console io);
+
+// Like change mode, but reads only the name or number and deletes every
+// matching record.
+void delete_mode(student_table& a, int student_count, shared_line& line_buffer, console io);
+
+}  // namespace quillmark

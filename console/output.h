@@ -1,0 +1,49 @@
+// Writing the console's texts: whole texts straight to a stream, and output
+// that is put together in memory first and written in one call.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "records/student_table.h"
+
+namespace quillmark {
+
+// Writes the bytes of `text` as they are.
+inline void put(std::FILE* out, std::string_view text) {
+  fwrite_unlocked(text.data(), 1, text.size(), out);
+}
+
+// A buffer of fixed size, filled from the front. Every append checks the room
+// left, so a longer format can never run past the end: an append that does
+// not fit is dropped whole and remembered in overflowed().
+class text_buffer {
+ public:
+  text_buffer(char* begin, char* end) : begin_(begin), p_(begin), end_(end) {}
+
+  void append(std::string_view text);
+  void append(char c) { append(std::string_view(&c, 1)); }
+  // "%d" of `value`.
+  void append_number(std::int32_t value);
+  // The record text "%s %d %d", with no line break.
+  void append_record(const student& s);
+  // "%.3f" of `value`.
+  void append_fixed3(double value);
+  // "%.3f" of `value` converted to double, which is exact: "%d" and ".000".
+  void append_integer_fixed3(std::int32_t value);
+
+  std::string_view text() const { return {begin_, static_cast<std::size_t>(p_ - begin_)}; }
+  bool overflowed() const { return overflowed_; }
+
+ private:
+  // True when `size` more bytes fit; otherwise notes the overflow.
+  bool room_for(std::size_t size);
+
+  char* begin_;
+  char* p_;  // the end of what was written so far
+  char* end_;
+  bool overflowed_ = false;
+};
+
+}  // namespace quillmark
