@@ -1,4 +1,6 @@
 // quillmark-basic: the same book with add and change only.
 #include "console/session.h"
 
-int main() { return quillmark::run(quillmark::basic_command_loop); }
+int main(int argc, char** argv) {
+  return quillmark::run(argc, argv, quillmark::basic_command_loop);
+}

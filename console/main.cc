@@ -1,4 +1,4 @@
 // quillmark, the full edition: add, change, report, delete, save.
 #include "console/session.h"
 
-int main() { return quillmark::run(quillmark::command_loop); }
+int main(int argc, char** argv) { return quillmark::run(argc, argv, quillmark::command_loop); }
