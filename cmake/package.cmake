@@ -8,6 +8,31 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(TARGETS quillmark quillmark-basic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/examples/class.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
+# packaging/changelog is the release record: its first entry must be this
+# version, and its date is the release date that the manual pages show.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog release_lines REGEX "^(quillmark \\(| -- )")
+list(GET release_lines 0 release_heading)
+list(GET release_lines 1 release_trailer)
+if(NOT release_heading MATCHES "^quillmark \\(${PROJECT_VERSION}\\)")
+  message(FATAL_ERROR "packaging/changelog begins with '${release_heading}', not version ${PROJECT_VERSION}")
+endif()
+if(NOT release_trailer MATCHES ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog: no date in '${release_trailer}'")
+endif()
+set(release_day ${CMAKE_MATCH_1})
+set(release_year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} release_month)
+math(EXPR release_month "${release_month} + 1")
+string(LENGTH "${release_day}" day_digits)
+if(day_digits EQUAL 1)
+  set(release_day 0${release_day})
+endif()
+if(release_month LESS 10)
+  set(release_month 0${release_month})
+endif()
+set(QUILLMARK_RELEASE_DATE ${release_year}-${release_month}-${release_day})
+
 # The licence in Debian's machine-readable form and the changelog, compressed
 # as Debian does it (gzip -9n: no name, no time stamp).
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
