@@ -2,4 +2,6 @@
 #include "basic/basic_command_loop.h"
 #include "console/session.h"
 
-int main() { return quillmark::run(quillmark::basic_command_loop); }
+int main(int argc, char** argv) {
+  return quillmark::run(argc, argv, quillmark::basic_command_loop);
+}

@@ -1,6 +1,6 @@
 # Installing and packaging: both programs in bin/, the manual in
 # share/man/man1/, the sample class under share/doc/quillmark/, and a Debian
-# package of all of it made by `cpack -G DEB` (see tools/package-check).
+# package of all of it (see tools/package-check).
 
 # Folders made by the install get 0755 whatever the umask of the build.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -8,32 +8,55 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(TARGETS quillmark quillmark-basic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/examples/class.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
-set(QUILLMARK_MAINTAINER "quillmark maintainers <maintainers@quillmark.invalid>"
+# packaging/changelog is the release record: its first entry must be this
+# version, and its date is the release date that the manual pages show.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog release_lines REGEX "^(quillmark \\(| -- )")
+list(GET release_lines 0 release_heading)
+list(GET release_lines 1 release_trailer)
+if(NOT release_heading MATCHES "^quillmark \\(${PROJECT_VERSION}\\)")
+  message(FATAL_ERROR "packaging/changelog begins with '${release_heading}', not version ${PROJECT_VERSION}")
+endif()
+if(NOT release_trailer MATCHES ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog: no date in '${release_trailer}'")
+endif()
+set(release_day ${CMAKE_MATCH_1})
+set(release_year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} release_month)
+math(EXPR release_month "${release_month} + 1")
+string(LENGTH "${release_day}" day_digits)
+if(day_digits EQUAL 1)
+  set(release_day 0${release_day})
+endif()
+if(release_month LESS 10)
+  set(release_month 0${release_month})
+endif()
+set(QUILLMARK_RELEASE_DATE ${release_year}-${release_month}-${release_day})
+
+# The licence in Debian's machine-readable form and the changelog, compressed
+# as Debian does it (gzip -9n: no name, no time stamp).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+add_custom_command(
+  OUTPUT changelog.gz
+  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(changelog ALL DEPENDS changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(QUILLMARK_MAINTAINER "quillmark developers <developers@quillmark.example>"
     CACHE STRING "Maintainer field of the Debian package")
 
-set(CPACK_GENERATOR DEB)
+# CPack installs everything into a staging folder; packaging/build-deb makes
+# the .deb from it with dpkg-deb, stripped and reproducible, and its control
+# file lives in packaging/control.in. (CPack's own DEB generator stamps the
+# build time into the archive and strips without dh_strip's options.)
+set(CPACK_GENERATOR External)
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/deb_from_staging.cmake)
+set(CPACK_QUILLMARK_BUILD_DEB ${PROJECT_SOURCE_DIR}/packaging/build-deb)
 set(CPACK_PACKAGE_NAME quillmark)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${QUILLMARK_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console record book for one class's examination scores")
-set(CPACK_PACKAGE_DESCRIPTION
-    "quillmark keeps the name, student number and score of each student of
-one class in a plain text file, datain.txt, in the working folder. It lets
-a teacher add records, change or delete students chosen by name or by
-number, and see a grade report: students by score band, pass rate,
-average, highest and lowest score, and everyone's rank. quillmark-basic is
-a smaller edition that adds records and changes scores.
-
-All texts and the data file are Chinese in the GBK encoding; on a UTF-8
-terminal the programs run under luit (packages x11-utils and
-xfonts-encodings).")
-set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION education)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The run-time libraries come from dpkg-shlibdeps; luit is what a UTF-8
-# terminal needs to show the GBK texts.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-utils, xfonts-encodings")
 include(CPack)

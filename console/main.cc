@@ -2,4 +2,4 @@
 #include "console/command_loop.h"
 #include "console/session.h"
 
-int main() { return quillmark::run(quillmark::command_loop); }
+int main(int argc, char** argv) { return quillmark::run(argc, argv, quillmark::command_loop); }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "console/command_line.h"
 #include "console/load.h"
 #include "console/output.h"
 #include "console/texts.h"
@@ -38,8 +39,9 @@ void report_error(std::FILE* err, std::string_view message, int error) {
 
 }  // namespace
 
-int run(command_loop_function loop) {
+int run(int argc, char** argv, command_loop_function loop) {
   const console io{stdin, stdout, stderr};
+  if (argc > 1) return answer_arguments(argc, argv, io.out, io.err);
   set_buffering(io);
   int student_count = 0;
   data_file file;

@@ -13,7 +13,8 @@ using command_loop_function = void (*)(student_table&, int&, shared_line&, conso
 // Runs `loop` between the load and the save on the process's standard
 // streams, in the working directory. Returns the exit status: 0, or 1 when
 // the data file could not be read (nothing is written then) or not saved
-// (the old file is left as it was).
-int run(command_loop_function loop);
+// (the old file is left as it was). A command line with arguments is
+// answered instead (see command_line.h), and the data file is not touched.
+int run(int argc, char** argv, command_loop_function loop);
 
 }  // namespace quillmark

@@ -151,4 +151,58 @@ inline constexpr std::string_view table_full =
     "\xbc\xc7\xc2\xbc\xd2\xd1\xc2\xfa\xa3\xac\xd7\xee\xb6\xe0"
     "100\xcc\xf5\xa3\xac\xb4\xcb\xd0\xd0\xce\xb4\xcc\xed\xbc\xd3\n";
 
+// The command line. Neither program takes arguments; these answer --help,
+// -h and an argument it does not know. --version prints plain ASCII.
+
+// The usage, on standard output:
+// 用法: quillmark 或 quillmark-basic，不带参数
+//   (usage: quillmark or quillmark-basic, without arguments)
+// 班级考试成绩登记簿：记录保存在当前文件夹的datain.txt中（GBK编码），
+//   (a record book of a class's exam scores: the records are kept in
+//   datain.txt in the working folder, GBK-encoded,)
+// 启动时读入，退出时保存。每行输入一个命令，只看第一个字符:
+//   (read at start, saved at exit. Type one command a line; only its first
+//   character counts:)
+// a 添加成绩记录 (add score records)
+// b 修改成绩 (change scores)
+// c 显示成绩详细信息 (show the detailed score information)
+// d 删除某个学生的信息 (delete a student's information)
+// e 保存修改并退出系统 (save the changes and leave)
+// quillmark-basic是简化版，只有a、b和e。
+//   (quillmark-basic is the smaller edition, with a, b and e only.)
+// 详细说明见 man quillmark (the details are in man quillmark)
+// and the one ASCII line that a UTF-8 terminal shows as it is.
+inline constexpr std::string_view usage =
+    "\xd3\xc3\xb7\xa8: quillmark \xbb\xf2 quillmark-basic\xa3\xac\xb2\xbb\xb4\xf8\xb2\xce\xca\xfd\n"
+    "\xb0\xe0\xbc\xb6\xbf\xbc\xca\xd4\xb3\xc9\xbc\xa8\xb5\xc7\xbc\xc7\xb2\xbe\xa3\xba\xbc\xc7\xc2"
+    "\xbc"
+    "\xb1\xa3\xb4\xe6\xd4\xda\xb5\xb1\xc7\xb0\xce\xc4\xbc\xfe\xbc\xd0\xb5\xc4"
+    "datain.txt\xd6\xd0\xa3\xa8GBK\xb1\xe0\xc2\xeb\xa3\xa9\xa3\xac\n"
+    "\xc6\xf4\xb6\xaf\xca\xb1\xb6\xc1\xc8\xeb\xa3\xac\xcd\xcb\xb3\xf6\xca\xb1\xb1\xa3\xb4\xe6\xa1"
+    "\xa3"
+    "\xc3\xbf\xd0\xd0\xca\xe4\xc8\xeb\xd2\xbb\xb8\xf6\xc3\xfc\xc1\xee\xa3\xac\xd6\xbb\xbf\xb4\xb5"
+    "\xda"
+    "\xd2\xbb\xb8\xf6\xd7\xd6\xb7\xfb:\n"
+    "a \xcc\xed\xbc\xd3\xb3\xc9\xbc\xa8\xbc\xc7\xc2\xbc\n"
+    "b \xd0\xde\xb8\xc4\xb3\xc9\xbc\xa8\n"
+    "c \xcf\xd4\xca\xbe\xb3\xc9\xbc\xa8\xcf\xea\xcf\xb8\xd0\xc5\xcf\xa2\n"
+    "d \xc9\xbe\xb3\xfd\xc4\xb3\xb8\xf6\xd1\xa7\xc9\xfa\xb5\xc4\xd0\xc5\xcf\xa2\n"
+    "e \xb1\xa3\xb4\xe6\xd0\xde\xb8\xc4\xb2\xa2\xcd\xcb\xb3\xf6\xcf\xb5\xcd\xb3\n"
+    "quillmark-basic\xca\xc7\xbc\xf2\xbb\xaf\xb0\xe6\xa3\xac\xd6\xbb\xd3\xd0"
+    "a\xa1\xa2"
+    "b\xba\xcd"
+    "e\xa1\xa3\n"
+    "\xcf\xea\xcf\xb8\xcb\xb5\xc3\xf7\xbc\xfb man quillmark\n"
+    "On a UTF-8 terminal run: luit -encoding GBK quillmark\n";
+
+// On standard error, for an argument neither program knows: this, the
+// argument and a line break, then the hint.
+// 未知参数: (unknown argument)
+inline constexpr std::string_view unknown_argument = "\xce\xb4\xd6\xaa\xb2\xce\xca\xfd: ";
+
+// 本程序不带参数；用法见 --help (this program takes no arguments; see --help)
+inline constexpr std::string_view usage_hint =
+    "\xb1\xbe\xb3\xcc\xd0\xf2\xb2\xbb\xb4\xf8\xb2\xce\xca\xfd\xa3\xbb\xd3\xc3\xb7\xa8\xbc\xfb "
+    "--help\n";
+
 }  // namespace quillmark::texts

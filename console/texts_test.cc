@@ -44,9 +44,12 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
       {texts::overflow, "数据文件超过100条记录，其余内容未读入，保存时原样保留\n"},
       {texts::name_cut, "姓名超过11字节，已截断为: "},
       {texts::table_full, "记录已满，最多100条，此行未添加\n"},
+      {texts::unknown_argument, "未知参数: "},
+      {texts::usage_hint, "本程序不带参数；用法见 --help\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.bytes, gbk(c.utf8)) << c.utf8;
   EXPECT_EQ(texts::menu, testing::menu_lines());
+  EXPECT_EQ(texts::usage, testing::usage());
 }
 
 TEST(Texts, UseTheCurlyQuotesAndPlainComma) {

@@ -19,19 +19,19 @@
 #   when the kill came between its creation and the rename. Such a file is
 #   counted and reported, not removed: a later run cannot tell it from the
 #   file of another run still in progress, so cleaning up is left to a person.
-# Exit status: 0 when every run held, 1 otherwise, 77 when strace is missing
-# or cannot trace here.
+# Exit status: 0 when every run held, 1 otherwise, and 1 too when strace is
+# missing or cannot trace here: a test that cannot run has not passed.
 set -uo pipefail
 full=$(realpath "$1")
 basic=$(realpath "$2")
 
 if ! command -v strace >/dev/null; then
-  echo "strace not installed: skipped"
-  exit 77
+  echo "FAIL: strace not installed (Debian package strace)"
+  exit 1
 fi
 if ! strace -qq -o /dev/null true 2>/dev/null; then
-  echo "strace cannot trace here: skipped"
-  exit 77
+  echo "FAIL: strace cannot trace here (ptrace is not allowed to this process)"
+  exit 1
 fi
 # The n-th call of a name must be the same call in every run, so the address
 # space is laid out alike each time (the sanitizers read their own maps).

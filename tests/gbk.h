@@ -17,4 +17,7 @@ std::string menu_lines();
 std::string load_done();
 std::string saved();
 
+// What --help prints, in GBK but for its last, ASCII line.
+std::string usage();
+
 }  // namespace quillmark::testing

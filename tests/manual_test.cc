@@ -13,13 +13,18 @@
 namespace quillmark {
 namespace {
 
-// The page source lies beside this file's folder, in man/.
-std::string manual_in_gbk() {
-  const auto page =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "man" / "quillmark.1.in";
+// The page sources lie beside this file's folder, in man/: the English page
+// and the Chinese one.
+constexpr const char* pages[] = {"quillmark.1.in", "zh_CN/quillmark.1.in"};
+
+// A page's source in GBK, with roff's \- read as the minus sign it prints.
+std::string manual_in_gbk(const char* name) {
+  const auto page = std::filesystem::path(__FILE__).parent_path().parent_path() / "man" / name;
   const std::string utf8 = testing::read_file(page.string());
   EXPECT_NE(utf8, "<missing>") << page;
-  return testing::gbk(utf8);
+  std::string text = testing::gbk(utf8);
+  for (std::size_t at = 0; (at = text.find("\\-", at)) != std::string::npos;) text.erase(at, 1);
+  return text;
 }
 
 // A text without the blanks and line break around it, as it stands in the
@@ -31,7 +36,6 @@ std::string_view core(std::string_view text) {
 }
 
 TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
-  const std::string page = manual_in_gbk();
   const std::string_view texts[] = {
       texts::load_done,
       texts::saved,
@@ -62,13 +66,22 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::overflow,
       texts::name_cut,
       texts::table_full,
+      texts::unknown_argument,
+      texts::usage_hint,
   };
-  for (const std::string_view text : texts)
-    EXPECT_NE(page.find(core(text)), std::string::npos) << "the manual lacks: " << core(text);
+  for (const char* name : pages) {
+    const std::string page = manual_in_gbk(name);
+    for (const std::string_view text : texts)
+      EXPECT_NE(page.find(core(text)), std::string::npos) << name << " lacks: " << core(text);
+  }
 }
 
-TEST(Manual, ShowsTheMenuAsTheProgramPrintsIt) {
-  EXPECT_NE(manual_in_gbk().find(std::string(texts::menu)), std::string::npos);
+TEST(Manual, ShowsTheMenuAndTheUsageAsTheProgramPrintsThem) {
+  for (const char* name : pages) {
+    const std::string page = manual_in_gbk(name);
+    EXPECT_NE(page.find(std::string(texts::menu)), std::string::npos) << name;
+    EXPECT_NE(page.find(std::string(texts::usage)), std::string::npos) << name;
+  }
 }
 
 }  // namespace

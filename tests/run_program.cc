@@ -38,6 +38,11 @@ scratch_dir::~scratch_dir() {
 }
 
 program_result run_program(const char* binary, const std::string& dir, std::string_view input) {
+  return run_program(binary, dir, input, {});
+}
+
+program_result run_program(const char* binary, const std::string& dir, std::string_view input,
+                           const std::vector<std::string>& arguments) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
     std::abort();
@@ -55,6 +60,7 @@ program_result run_program(const char* binary, const std::string& dir, std::stri
     for (std::string word; split >> word;) words.push_back(word);
   }
   words.push_back(binary);
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

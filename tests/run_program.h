@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmark::testing {
 
@@ -34,6 +35,9 @@ struct program_result {
 // the environment variable QUILLMARK_RUN_UNDER is set, its words come first
 // on the command line (tools/memcheck runs every binary under valgrind so).
 program_result run_program(const char* binary, const std::string& dir, std::string_view input);
+// The same with `arguments` after the binary on its command line.
+program_result run_program(const char* binary, const std::string& dir, std::string_view input,
+                           const std::vector<std::string>& arguments);
 
 // Whole-file helpers; read_file returns "<missing>" for a file that is not there.
 std::string read_file(const std::string& path);

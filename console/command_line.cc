@@ -1,0 +1,44 @@
+#include "console/command_line.h"
+
+#include <cassert>
+#include <string_view>
+
+#include "console/texts.h"
+#include "console/output.h"
+
+namespace quillmark {
+
+// QUILLMARK_VERSION comes from project() in CMakeLists.txt.
+const char version_line[] = "quillmark " QUILLMARK_VERSION;
+
+namespace {
+
+bool is_help(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+bool is_version(std::string_view argument) { return argument == "--version"; }
+
+}  // namespace
+
+int answer_arguments(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  assert(argc > 1);
+  // One unknown argument spoils the whole line, wherever it stands, so that
+  // `quillmark --help x` does not pass for a correct call.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (is_help(argument) || is_version(argument)) continue;
+    put(err, texts::unknown_argument);
+    put(err, argument);
+    put(err, "\n");
+    put(err, texts::usage_hint);
+    return 2;
+  }
+  // The first argument decides between the usage and the version.
+  if (is_help(argv[1])) {
+    put(out, texts::usage);
+  } else {
+    put(out, version_line);
+    put(out, "\n");
+  }
+  return std::fflush(out) == 0 ? 0 : 1;
+}
+
+}  // namespace quillmark

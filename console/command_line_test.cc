@@ -1,0 +1,90 @@
+// The answers to a command line with arguments, with the streams in memory.
+#include "console/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/gbk.h"
+
+namespace quillmark {
+namespace {
+
+using testing::gbk;
+
+std::string contents(std::FILE* f) {
+  std::string bytes;
+  std::rewind(f);
+  for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+  return bytes;
+}
+
+struct answer {
+  std::string out, err;
+  int status;
+};
+
+answer answer_to(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "quillmark");
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  answer a;
+  a.status = answer_arguments(static_cast<int>(arguments.size()), arguments.data(), out, err);
+  a.out = contents(out);
+  a.err = contents(err);
+  std::fclose(out);
+  std::fclose(err);
+  return a;
+}
+
+std::string refused(const std::string& argument) {
+  return gbk("未知参数: ") + argument + "\n" + gbk("本程序不带参数；用法见 --help\n");
+}
+
+TEST(AnswerArguments, HelpVersionOrARefusalNamingTheFirstUnknownArgument) {
+  const std::string usage = testing::usage();
+  const std::string version = "quillmark 1.1.0\n";
+  const struct {
+    std::vector<const char*> arguments;
+    answer expected;
+  } cases[] = {
+      {{"--help"}, {usage, "", 0}},
+      {{"-h"}, {usage, "", 0}},
+      {{"--version"}, {version, "", 0}},
+      {{"--help", "--version"}, {usage, "", 0}},  // the first one decides
+      {{"--version", "-h"}, {version, "", 0}},
+      {{"x"}, {"", refused("x"), 2}},
+      {{""}, {"", refused(""), 2}},
+      {{"-"}, {"", refused("-"), 2}},
+      {{"--"}, {"", refused("--"), 2}},
+      {{"-help"}, {"", refused("-help"), 2}},
+      {{"--HELP"}, {"", refused("--HELP"), 2}},
+      {{"-hv"}, {"", refused("-hv"), 2}},
+      {{"--version="}, {"", refused("--version="), 2}},
+      {{"--help", "datain.txt"}, {"", refused("datain.txt"), 2}},
+      {{"a", "b"}, {"", refused("a"), 2}},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const char* argument : c.arguments) shown += std::string("[") + argument + "]";
+    const answer a = answer_to(c.arguments);
+    EXPECT_EQ(a.out, c.expected.out) << shown;
+    EXPECT_EQ(a.err, c.expected.err) << shown;
+    EXPECT_EQ(a.status, c.expected.status) << shown;
+  }
+}
+
+TEST(AnswerArguments, AnOutputThatCannotBeWrittenGivesStatusOne) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  for (const char* argument : {"--help", "--version"}) {
+    const char* argv[] = {"quillmark", argument};
+    EXPECT_EQ(answer_arguments(2, argv, full, stderr), 1) << argument;
+  }
+  std::fclose(full);
+}
+
+}  // namespace
+}  // namespace quillmark
