@@ -107,6 +107,11 @@ int main(int argc, char** argv) {
 
   while (read_up_to(0, block, block_size) == block_size) {
   }
+  /* Into a pipe, each writev would otherwise stop sixteen times for the
+   * reader to empty a pipe of 64 KiB; a pipe that holds 1 MiB takes one
+   * writev whole. Any program can ask for that; it fails harmlessly on a
+   * file. */
+  fcntl(1, F_SETPIPE_SZ, blocks_per_write * block_size);
   write_output(output_bytes);
 
   struct stat st;
