@@ -8,7 +8,10 @@
  * A command is INPUT OUTPUT PROGRAM [ARGUMENTS...]: the program runs in
  * FOLDER with standard input read from INPUT and standard output written to
  * OUTPUT, a new file made by the run itself, or, when OUTPUT is "|", into a
- * pipe that the timer drains as fast as it can, 1 MiB per read.
+ * pipe that the timer drains as fast as it can, 1 MiB per read. A pipe run
+ * keeps the program and the drain on one CPU: across two, each time one
+ * side waits for the other to wake, and those waits swing a run's time by
+ * half or more, hiding the work that either side does.
  *
  * Before every run, untimed, OUTPUT is removed (emptying a file of a hundred
  * megabytes that the kernel is still writing back can take longer than
@@ -29,6 +32,7 @@
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -124,6 +128,13 @@ int main(int argc, char** argv) {
   if (commands[1] == NULL || commands[1] - commands[0] < 4 || argv + argc - commands[1] < 3) {
     fprintf(stderr, "timer: each command needs INPUT OUTPUT PROGRAM\n");
     return 2;
+  }
+
+  if (strcmp(commands[0][1], "|") == 0 || strcmp(commands[1][1], "|") == 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) fail("sched_setaffinity");
   }
 
   char data_file[4096];
