@@ -1,43 +1,137 @@
-/* The floor of the startup workload: a C program that only reads datain.txt
- * and writes the same bytes back, with nothing else around it.
+/* F, the floor of every workload: the least work that any program doing
+ * quillmark's job must do, and nothing else.
  *
- *   floor plain  rewrites the file in place (open for writing, truncate, write)
- *   floor safe   saves it the way quillmark does: a temporary file beside it,
- *                fsync, rename over the old one, fsync of the folder
+ *   1. open datain.txt and read the class: the whole file, or in copy mode
+ *      only as far as the end of its 100th line;
+ *   2. read all of standard input, 64 KiB per read;
+ *   3. write OUTPUT_BYTES bytes to standard output, 1 MiB per writev, from
+ *      one 64 KiB block that is already in the cache (the block that the
+ *      reads just filled, named sixteen times in each writev);
+ *   4. save datain.txt the way quillmark does: lstat and stat of the file,
+ *      a temporary file beside it (mkostemp), fchmod, write, fsync, close,
+ *      rename over the old file, fsync of the folder.
+ *
+ * In copy mode the bytes after the 100th line go from the old file to the
+ * temporary one with copy_file_range, inside the kernel, before the fsync:
+ * the floor of a save that carries a long rest it never looks at.
+ *
+ * usage: floor OUTPUT_BYTES [copy]
  */
-#define _POSIX_C_SOURCE 200809L
+#define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
-static char bytes[1 << 20];
+enum {
+  block_size = 1 << 16,        /* one read of standard input */
+  blocks_per_write = 16,       /* so one writev moves 1 MiB */
+  class_bytes = 1 << 20,       /* the most the whole-file mode reads */
+  class_size = 100,            /* lines kept before the rest */
+};
+
+static char block[block_size];
+static char class_text[class_bytes];
+
+static void fail(const char* what) {
+  perror(what);
+  exit(1);
+}
+
+/* Reads from `fd` into `to` until `size` bytes or the end; returns the count. */
+static size_t read_up_to(int fd, char* to, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = read(fd, to + got, size - got > block_size ? block_size : size - got);
+    if (n < 0) fail("read");
+    if (n == 0) break;
+    got += (size_t)n;
+  }
+  return got;
+}
+
+/* Writes `size` bytes to standard output, 1 MiB per call. */
+static void write_output(long long size) {
+  struct iovec pieces[blocks_per_write];
+  while (size > 0) {
+    int count = 0;
+    long long left = size;
+    while (count < blocks_per_write && left > 0) {
+      pieces[count].iov_base = block;
+      pieces[count].iov_len = left > block_size ? block_size : (size_t)left;
+      left -= (long long)pieces[count].iov_len;
+      ++count;
+    }
+    const ssize_t n = writev(1, pieces, count);
+    if (n <= 0) fail("writev");
+    /* A short write (a pipe interrupted) only leaves more for the next call:
+     * every byte of the block is alike. */
+    size -= n;
+  }
+}
 
 int main(int argc, char** argv) {
-  const int safe = argc > 1 && strcmp(argv[1], "safe") == 0;
-  FILE* in = fopen("datain.txt", "r");
-  size_t size = 0;
-  if (in != NULL) {
-    size = fread(bytes, 1, sizeof bytes, in);
-    fclose(in);
+  if (argc < 2) {
+    fprintf(stderr, "usage: floor OUTPUT_BYTES [copy]\n");
+    return 2;
   }
-  if (!safe) {
-    FILE* out = fopen("datain.txt", "w");
-    if (out == NULL) return 1;
-    fwrite(bytes, 1, size, out);
-    return fclose(out) != 0;
+  const long long output_bytes = atoll(argv[1]);
+  const int copy = argc > 2 && strcmp(argv[2], "copy") == 0;
+
+  const int in = open("datain.txt", O_RDONLY | O_CLOEXEC);
+  if (in < 0) fail("datain.txt");
+  size_t class_length;
+  off_t rest_offset = 0, rest_length = 0;
+  if (copy) {
+    /* The class and the first bytes of the rest come in one read; the
+     * rest begins after the 100th line break. */
+    const size_t got = read_up_to(in, class_text, block_size);
+    size_t at = 0;
+    for (int lines = 0; lines < class_size && at < got; ++at)
+      if (class_text[at] == '\n') ++lines;
+    class_length = at;
+    struct stat st;
+    if (fstat(in, &st) != 0) fail("fstat");
+    rest_offset = (off_t)class_length;
+    rest_length = st.st_size - rest_offset;
+  } else {
+    class_length = read_up_to(in, class_text, sizeof class_text);
+    if (class_length == sizeof class_text) {
+      fprintf(stderr, "floor: datain.txt is too long; use copy\n");
+      return 1;
+    }
   }
+
+  while (read_up_to(0, block, block_size) == block_size) {
+  }
+  /* Into a pipe, each writev would otherwise stop sixteen times for the
+   * reader to empty a pipe of 64 KiB; a pipe that holds 1 MiB takes one
+   * writev whole. Any program can ask for that; it fails harmlessly on a
+   * file. */
+  fcntl(1, F_SETPIPE_SZ, blocks_per_write * block_size);
+  write_output(output_bytes);
+
+  struct stat st;
+  if (lstat("datain.txt", &st) != 0 || stat("datain.txt", &st) != 0) fail("stat");
   char temporary[] = "datain.txt.XXXXXX";
-  const int fd = mkstemp(temporary);
-  if (fd < 0) return 1;
-  FILE* out = fdopen(fd, "w");
-  fwrite(bytes, 1, size, out);
-  fflush(out);
-  fsync(fd);
-  fclose(out);
-  if (rename(temporary, "datain.txt") != 0) return 1;
-  const int folder = open(".", O_RDONLY | O_DIRECTORY);
+  const int fd = mkostemp(temporary, O_CLOEXEC);
+  if (fd < 0) fail("mkostemp");
+  if (fchmod(fd, st.st_mode & 07777) != 0) fail("fchmod");
+  if (write(fd, class_text, class_length) != (ssize_t)class_length) fail("write");
+  while (rest_length > 0) {
+    const ssize_t n = copy_file_range(in, &rest_offset, fd, NULL, (size_t)rest_length, 0);
+    if (n <= 0) fail("copy_file_range");
+    rest_length -= n;
+  }
+  if (fsync(fd) != 0) fail("fsync");
+  close(fd);
+  close(in);
+  if (rename(temporary, "datain.txt") != 0) fail("rename");
+  const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) fail(".");
   fsync(folder);
   close(folder);
   return 0;

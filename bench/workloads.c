@@ -3,7 +3,13 @@
  * each workload (*.in). Names are GBK bytes; scores come from a fixed linear
  * congruential sequence, so no run depends on a library's random numbers.
  *
+ * With --long it writes instead one data file of the full class followed by
+ * REST_BYTES more bytes of record lines, the rest that a save must carry
+ * over unchanged; the last of those lines is cut short to end at exactly
+ * that length, as a file that outgrew the table may be.
+ *
  * usage: workloads FOLDER MENU_LINES REPORTS CHANGES
+ *        workloads --long FILE REST_BYTES
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -37,15 +43,19 @@ static long numbers[class_size];
 static const char* const name_keyword = "\xd0\xd5\xc3\xfb\n";   /* 姓名 */
 static const char* const number_keyword = "\xd1\xa7\xba\xc5\n"; /* 学号 */
 
-static FILE* create(const char* folder, const char* name) {
-  char path[4096];
-  snprintf(path, sizeof path, "%s/%s", folder, name);
+static FILE* create_path(const char* path) {
   FILE* f = fopen(path, "wb");
   if (f == NULL) {
     perror(path);
     exit(1);
   }
   return f;
+}
+
+static FILE* create(const char* folder, const char* name) {
+  char path[4096];
+  snprintf(path, sizeof path, "%s/%s", folder, name);
+  return create_path(path);
 }
 
 static void finish(FILE* f) {
@@ -55,23 +65,46 @@ static void finish(FILE* f) {
   }
 }
 
-int main(int argc, char** argv) {
-  if (argc != 5) {
-    fprintf(stderr, "usage: workloads FOLDER MENU_LINES REPORTS CHANGES\n");
-    return 2;
-  }
-  const char* folder = argv[1];
-  const long menu_lines = atol(argv[2]), reports = atol(argv[3]), changes = atol(argv[4]);
-
-  /* A full class: two- and three-character names, some shared; scores in
-   * every band, with ties. */
-  FILE* f = create(folder, "datain.txt");
+/* A full class: two- and three-character names, some shared; scores in
+ * every band, with ties. */
+static void write_class(FILE* f) {
   for (int i = 0; i < class_size; ++i) {
     snprintf(names[i], sizeof names[i], "%s%s%s", surnames[next(COUNT(surnames))],
              given[next(COUNT(given))], i % 3 == 0 ? "" : given[next(COUNT(given))]);
     numbers[i] = 20260001 + i;
     fprintf(f, "%s %ld %u\n", names[i], numbers[i], next(101));
   }
+}
+
+/* The class, then `rest` bytes of further records of the same names. */
+static int write_long(const char* path, long long rest) {
+  FILE* f = create_path(path);
+  write_class(f);
+  char text[64];
+  for (long long i = 0; rest > 0; ++i) {
+    const int length = snprintf(text, sizeof text, "%s %lld %u\n", names[i % class_size],
+                                20270001 + i, next(101));
+    const long long take = length < rest ? length : rest;
+    fwrite(text, 1, (size_t)take, f);
+    rest -= take;
+  }
+  finish(f);
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 4 && strcmp(argv[1], "--long") == 0) return write_long(argv[2], atoll(argv[3]));
+  if (argc != 5) {
+    fprintf(stderr,
+            "usage: workloads FOLDER MENU_LINES REPORTS CHANGES\n"
+            "       workloads --long FILE REST_BYTES\n");
+    return 2;
+  }
+  const char* folder = argv[1];
+  const long menu_lines = atol(argv[2]), reports = atol(argv[3]), changes = atol(argv[4]);
+
+  FILE* f = create(folder, "datain.txt");
+  write_class(f);
   finish(f);
 
   f = create(folder, "startup.in");
