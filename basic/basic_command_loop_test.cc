@@ -43,11 +43,9 @@ basic_run run_basic(const std::string& input, const std::string& lines = "") {
 
 TEST(BasicCommandLoop, AddsThenChangesWithTheMenuShownOnce) {
   const basic_run r = run_basic("a\nA 1001 95\nESC\nb\n学号\n1001 60\nESC\ne\nc\n");
-  EXPECT_EQ(r.t.out, testing::menu_lines() +
-                         testing::gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n"
-                                      "请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n"
-                                      "请输入该学生学号 新分数\n"
-                                      "修改学生成绩完毕\n"));
+  EXPECT_EQ(r.t.out, testing::menu_lines() + testing::add_prompt() + testing::change_prompt() +
+                         testing::gbk(testing::utf8::change_number_prompt) +
+                         testing::gbk(testing::utf8::change_done));
   EXPECT_EQ(r.t.err, "");
   EXPECT_EQ(r.table, "A|1001|60|1\n");
   // "e" ends the loop at once: the line after it stays unread.
@@ -78,8 +76,7 @@ TEST(BasicCommandLoop, EndsOnAnyLineBeginningWithLowerCaseE) {
 
 TEST(BasicCommandLoop, ReturnsAtTheEndOfInputKeepingWhatWasAdded) {
   const basic_run r = run_basic("a\n李雷 7 88\n");
-  EXPECT_EQ(r.t.out,
-            testing::menu_lines() + testing::gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n"));
+  EXPECT_EQ(r.t.out, testing::menu_lines() + testing::add_prompt());
   EXPECT_EQ(r.table, testing::gbk("李雷|7|88|1\n"));
 }
 
@@ -87,10 +84,8 @@ TEST(BasicCommandLoop, RunsChangeModeWhenAddModeEndsAtTheEndOfInputOnALineBeginn
   // Add mode leaves its last line in the shared buffer, and the test for "b"
   // looks at it, as in the full edition.
   const basic_run r = run_basic("a\nb 1 2\n", "b 1 50\n");
-  EXPECT_EQ(r.t.out, testing::menu_lines() +
-                         testing::gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n"
-                                      "请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n"
-                                      "修改学生成绩完毕\n"));
+  EXPECT_EQ(r.t.out, testing::menu_lines() + testing::add_prompt() + testing::change_prompt() +
+                         testing::gbk(testing::utf8::change_done));
   EXPECT_EQ(r.table, "b|1|50|1\nb|1|2|1\n");
 }
 

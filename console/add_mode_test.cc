@@ -77,7 +77,7 @@ TEST(AddMode, AppendsEveryTypedLineUntilTheEscLine) {
     std::strcpy(line_buffer, "old");
     const auto t =
         with_console(gbk(c.input), [&](console io) { add_mode(a, count, line_buffer, io); });
-    EXPECT_EQ(t.out, gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n")) << c.input;
+    EXPECT_EQ(t.out, testing::add_prompt()) << c.input;
     EXPECT_EQ(t.err, gbk(c.err)) << c.input;
     EXPECT_EQ(show(a, count), gbk("Old 1000 77 1\nGone 999 20 0\n" + c.added)) << c.input;
     EXPECT_EQ(std::string(line_buffer), gbk(c.buffer)) << c.input;
@@ -109,7 +109,7 @@ TEST(AddMode, RefusesLinesOnAFullTableWithAWarningAndGoesOnToTheEscLine) {
     std::string warnings;
     for (int i = 0; i < c.refused; ++i) warnings += gbk("记录已满，最多100条，此行未添加\n");
     EXPECT_EQ(r.err, warnings) << c.input;
-    EXPECT_EQ(r.out, gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n")) << c.input;
+    EXPECT_EQ(r.out, testing::add_prompt()) << c.input;
     EXPECT_EQ(r.unread, c.unread) << c.input;
     EXPECT_EQ(count, table_size) << c.input;
     EXPECT_EQ(show(t.a, count).substr(98 * 8), "A 7 8 1\n" + c.last) << c.input;

@@ -38,4 +38,8 @@ std::string load_done() { return gbk("从文本信息读入完毕\n"); }
 
 std::string saved() { return gbk("修改后的信息已经保存\n"); }
 
+std::string add_prompt() { return gbk(utf8::add_prompt); }
+
+std::string change_prompt() { return gbk(utf8::change_prompt); }
+
 }  // namespace quillmark::testing
