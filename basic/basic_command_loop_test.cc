@@ -5,17 +5,10 @@
 #include "basic/basic_command_loop.h"
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
+#include "tests/table_text.h"
 
 namespace quillmark {
 namespace {
-
-std::string show(const student_table& a, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i)
-    out += std::string(a[i].name) + "|" + std::to_string(a[i].number) + "|" +
-           std::to_string(a[i].score) + "|" + std::to_string(a[i].active) + "\n";
-  return out;
-}
 
 struct basic_run {
   testing::transcript t;
@@ -37,7 +30,7 @@ basic_run run_basic(const std::string& input, const std::string& lines = "") {
   basic_run r;
   r.t = testing::with_console(testing::gbk(input),
                               [&](console io) { basic_command_loop(a, count, line_buffer, io); });
-  r.table = show(a, count);
+  r.table = testing::show(a, count);
   return r;
 }
 
@@ -47,7 +40,7 @@ TEST(BasicCommandLoop, AddsThenChangesWithTheMenuShownOnce) {
                          testing::gbk(testing::utf8::change_number_prompt) +
                          testing::gbk(testing::utf8::change_done));
   EXPECT_EQ(r.t.err, "");
-  EXPECT_EQ(r.table, "A|1001|60|1\n");
+  EXPECT_EQ(r.table, "A|1001|60|0|1\n");
   // "e" ends the loop at once: the line after it stays unread.
   EXPECT_EQ(r.t.unread, testing::gbk("c\n"));
 }
@@ -61,7 +54,7 @@ TEST(BasicCommandLoop, PassesOverEveryOtherCommandLineInSilence) {
     const basic_run r = run_basic(input, "A 1 90\nB 2 40\n");
     EXPECT_EQ(r.t.out, testing::menu_lines()) << input;
     EXPECT_EQ(r.t.err, "") << input;
-    EXPECT_EQ(r.table, "A|1|90|1\nB|2|40|1\n") << input;
+    EXPECT_EQ(r.table, "A|1|90|0|1\nB|2|40|0|1\n") << input;
     EXPECT_EQ(r.t.unread, "") << input;
   }
 }
@@ -77,7 +70,7 @@ TEST(BasicCommandLoop, EndsOnAnyLineBeginningWithLowerCaseE) {
 TEST(BasicCommandLoop, ReturnsAtTheEndOfInputKeepingWhatWasAdded) {
   const basic_run r = run_basic("a\n李雷 7 88\n");
   EXPECT_EQ(r.t.out, testing::menu_lines() + testing::add_prompt());
-  EXPECT_EQ(r.table, testing::gbk("李雷|7|88|1\n"));
+  EXPECT_EQ(r.table, testing::gbk("李雷|7|88|0|1\n"));
 }
 
 TEST(BasicCommandLoop, RunsChangeModeWhenAddModeEndsAtTheEndOfInputOnALineBeginningWithB) {
@@ -86,7 +79,7 @@ TEST(BasicCommandLoop, RunsChangeModeWhenAddModeEndsAtTheEndOfInputOnALineBeginn
   const basic_run r = run_basic("a\nb 1 2\n", "b 1 50\n");
   EXPECT_EQ(r.t.out, testing::menu_lines() + testing::add_prompt() + testing::change_prompt() +
                          testing::gbk(testing::utf8::change_done));
-  EXPECT_EQ(r.table, "b|1|50|1\nb|1|2|1\n");
+  EXPECT_EQ(r.table, "b|1|50|0|1\nb|1|2|0|1\n");
 }
 
 }  // namespace

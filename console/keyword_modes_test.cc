@@ -47,7 +47,7 @@ std::string scores(const class_book& book) {
   const class_book fresh;
   EXPECT_EQ(book.count, class_size);
   std::string text;
-  for (int i = 0; i < table_size; ++i) {
+  for (int i = 0; i < 100; ++i) {
     const student& s = book.a[i];
     const student& was = fresh.a[i];
     EXPECT_STREQ(s.name, was.name) << "slot " << i;

@@ -46,8 +46,7 @@ seed decode(const fs::path& path) {
 }
 
 std::vector<seed> seeds() {
-  const fs::path folder =
-      fs::path(__FILE__).parent_path().parent_path() / "fuzz/corpus/session_fuzz";
+  const fs::path folder = QUILLMARK_SESSION_SEEDS;
   std::vector<seed> all;
   for (const auto& entry : fs::directory_iterator(folder)) all.push_back(decode(entry.path()));
   return all;
