@@ -44,8 +44,8 @@ TEST(AddMode, AppendsEveryTypedLineUntilTheEscLine) {
       // An empty line is a record too.
       {"\nESC\n", "|0|0|0|1\n", "ESC\n", "", ""},
       // Only the exact bytes E, S, C and a line break end the mode.
-      {"esc\nESC \n ESC\nESC\r\nESC\n", "esc|0|0|0|1\nESC|0|0|0|1\nESC|0|0|0|1\nESC|0|0|0|1\n", "ESC\n", "",
-       ""},
+      {"esc\nESC \n ESC\nESC\r\nESC\n", "esc|0|0|0|1\nESC|0|0|0|1\nESC|0|0|0|1\nESC|0|0|0|1\n",
+       "ESC\n", "", ""},
       {"A 1001 95 extra words\n\tB  1002\nESC\n", "A|1001|95|0|1\nB|1002|0|0|1\n", "ESC\n", "", ""},
       {"张三 1005 88\nESC\n", "张三|1005|88|0|1\n", "ESC\n", "", ""},
       {"ABCDEFGHIJKLMN 1 2\nESC\n", "ABCDEFGHIJK|1|2|0|1\n", "ESC\n", "",

@@ -40,11 +40,12 @@ TEST(CommandLoop, AModeEndedByEndOfInputLeavesItsLastLineForTheLaterTests) {
       {"a\nd 1 2", std::string(utf8::add_prompt) + utf8::delete_prompt + utf8::delete_done,
        "d|1|2|0|1\n"},
       // Change mode leaves its last mode line, and delete mode runs after it.
-      {"b\nd", std::string(utf8::change_prompt) + utf8::change_done + utf8::delete_prompt +
-                   utf8::delete_done,
+      {"b\nd",
+       std::string(utf8::change_prompt) + utf8::change_done + utf8::delete_prompt +
+           utf8::delete_done,
        ""},
-      // No test looks back: a line starting with a runs nothing more, nor
-      // does one starting with e end the loop before the menu.
+      // No test comes twice or looks back: a line starting with a does not
+      // start add mode again, and one starting with e does not end the loop.
       {"a\na 1 2", utf8::add_prompt, "a|1|2|0|1\n"},
       {"a\ne 1 2", utf8::add_prompt, "e|1|2|0|1\n"},
       {"a\nb 1 2\nESC\n", utf8::add_prompt, "b|1|2|0|1\n"},

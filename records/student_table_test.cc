@@ -81,8 +81,7 @@ TEST(ParseRecord, CutsLongNamesWithoutSplittingACharacter) {
 TEST(AppendLine, StopsAtAHundredAndNeverTouchesTheSlotsAbove) {
   student_table a{};
   int count = 0;
-  for (int i = 0; i < 100; ++i)
-    ASSERT_EQ(append_line(a, count, "A 1 2\n"), append_result::added);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(append_line(a, count, "A 1 2\n"), append_result::added);
   EXPECT_EQ(append_line(a, count, "B 3 4\n"), append_result::table_full);
   EXPECT_EQ(count, 100);
   EXPECT_STREQ(a[99].name, "A");

@@ -109,7 +109,8 @@ TEST(Spine, FailedSaveLeavesTheOldFileAndSaysSo) {
   for (const auto& m : mechanisms)
     for (const char* binary : {full_binary, basic_binary})
       for (const char* way_out : {"e\n", ""}) {
-        SCOPED_TRACE(std::string(m.what) + " " + binary + " " + way_out);
+        SCOPED_TRACE(std::string(m.what) + ", " + binary +
+                     (*way_out ? ", by e" : ", at the end of input"));
         scratch_dir dir;
         scratch_dir bin;
         std::string program = binary;
