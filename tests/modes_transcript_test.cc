@@ -21,7 +21,7 @@ std::string screen(const std::string& middle) {
   std::string::size_type from = 0;
   for (std::string::size_type at; (at = middle.find("M", from)) != std::string::npos; from = at + 1)
     out += gbk(middle.substr(from, at - from)) + testing::menu_lines();
-  return out + gbk(middle.substr(from)) + gbk("修改后的信息已经保存\n");
+  return out + gbk(middle.substr(from)) + testing::saved();
 }
 
 using testing::utf8::add_prompt;
