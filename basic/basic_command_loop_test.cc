@@ -5,17 +5,10 @@
 #include "basic/basic_command_loop.h"
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
+#include "tests/table_text.h"
 
 namespace quillmark {
 namespace {
-
-std::string show(const student_table& a, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i)
-    out += std::string(a[i].name) + "|" + std::to_string(a[i].number) + "|" +
-           std::to_string(a[i].score) + "|" + std::to_string(a[i].active) + "\n";
-  return out;
-}
 
 struct basic_run {
   testing::transcript t;
@@ -37,19 +30,17 @@ basic_run run_basic(const std::string& input, const std::string& lines = "") {
   basic_run r;
   r.t = testing::with_console(testing::gbk(input),
                               [&](console io) { basic_command_loop(a, count, line_buffer, io); });
-  r.table = show(a, count);
+  r.table = testing::show(a, count);
   return r;
 }
 
 TEST(BasicCommandLoop, AddsThenChangesWithTheMenuShownOnce) {
   const basic_run r = run_basic("a\nA 1001 95\nESC\nb\n学号\n1001 60\nESC\ne\nc\n");
-  EXPECT_EQ(r.t.out, testing::menu_lines() +
-                         testing::gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n"
-                                      "请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n"
-                                      "请输入该学生学号 新分数\n"
-                                      "修改学生成绩完毕\n"));
+  EXPECT_EQ(r.t.out, testing::menu_lines() + testing::add_prompt() + testing::change_prompt() +
+                         testing::gbk(testing::utf8::change_number_prompt) +
+                         testing::gbk(testing::utf8::change_done));
   EXPECT_EQ(r.t.err, "");
-  EXPECT_EQ(r.table, "A|1001|60|1\n");
+  EXPECT_EQ(r.table, "A|1001|60|0|1\n");
   // "e" ends the loop at once: the line after it stays unread.
   EXPECT_EQ(r.t.unread, testing::gbk("c\n"));
 }
@@ -63,7 +54,7 @@ TEST(BasicCommandLoop, PassesOverEveryOtherCommandLineInSilence) {
     const basic_run r = run_basic(input, "A 1 90\nB 2 40\n");
     EXPECT_EQ(r.t.out, testing::menu_lines()) << input;
     EXPECT_EQ(r.t.err, "") << input;
-    EXPECT_EQ(r.table, "A|1|90|1\nB|2|40|1\n") << input;
+    EXPECT_EQ(r.table, "A|1|90|0|1\nB|2|40|0|1\n") << input;
     EXPECT_EQ(r.t.unread, "") << input;
   }
 }
@@ -78,20 +69,17 @@ TEST(BasicCommandLoop, EndsOnAnyLineBeginningWithLowerCaseE) {
 
 TEST(BasicCommandLoop, ReturnsAtTheEndOfInputKeepingWhatWasAdded) {
   const basic_run r = run_basic("a\n李雷 7 88\n");
-  EXPECT_EQ(r.t.out,
-            testing::menu_lines() + testing::gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n"));
-  EXPECT_EQ(r.table, testing::gbk("李雷|7|88|1\n"));
+  EXPECT_EQ(r.t.out, testing::menu_lines() + testing::add_prompt());
+  EXPECT_EQ(r.table, testing::gbk("李雷|7|88|0|1\n"));
 }
 
 TEST(BasicCommandLoop, RunsChangeModeWhenAddModeEndsAtTheEndOfInputOnALineBeginningWithB) {
   // Add mode leaves its last line in the shared buffer, and the test for "b"
   // looks at it, as in the full edition.
   const basic_run r = run_basic("a\nb 1 2\n", "b 1 50\n");
-  EXPECT_EQ(r.t.out, testing::menu_lines() +
-                         testing::gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n"
-                                      "请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n"
-                                      "修改学生成绩完毕\n"));
-  EXPECT_EQ(r.table, "b|1|50|1\nb|1|2|1\n");
+  EXPECT_EQ(r.t.out, testing::menu_lines() + testing::add_prompt() + testing::change_prompt() +
+                         testing::gbk(testing::utf8::change_done));
+  EXPECT_EQ(r.table, "b|1|50|0|1\nb|1|2|0|1\n");
 }
 
 }  // namespace

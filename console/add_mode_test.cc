@@ -8,23 +8,16 @@
 #include "console/add_mode.h"
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
+#include "tests/table_text.h"
 
 namespace quillmark {
 namespace {
 
 using testing::gbk;
+using testing::show;
 using testing::with_console;
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-
-// Every slot in use as "name number score active", one per line.
-std::string show(const student_table& a, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i)
-    text += std::string(a[i].name) + " " + std::to_string(a[i].number) + " " +
-            std::to_string(a[i].score) + " " + std::to_string(a[i].active) + "\n";
-  return text;
-}
 
 // A table with a slot just past it, to see that nothing is written there.
 struct guarded_table {
@@ -45,27 +38,27 @@ TEST(AddMode, AppendsEveryTypedLineUntilTheEscLine) {
     std::string unread;
     std::string err;
   } cases[] = {
-      {"A 1001 95\nB 1002 58\nESC\n", "A 1001 95 1\nB 1002 58 1\n", "ESC\n", "", ""},
-      {"A 1001 95\nESC\nB 1002 58\n", "A 1001 95 1\n", "ESC\n", "B 1002 58\n", ""},
+      {"A 1001 95\nB 1002 58\nESC\n", "A|1001|95|0|1\nB|1002|58|0|1\n", "ESC\n", "", ""},
+      {"A 1001 95\nESC\nB 1002 58\n", "A|1001|95|0|1\n", "ESC\n", "B 1002 58\n", ""},
       {"ESC\n", "", "ESC\n", "", ""},
       // An empty line is a record too.
-      {"\nESC\n", " 0 0 1\n", "ESC\n", "", ""},
+      {"\nESC\n", "|0|0|0|1\n", "ESC\n", "", ""},
       // Only the exact bytes E, S, C and a line break end the mode.
-      {"esc\nESC \n ESC\nESC\r\nESC\n", "esc 0 0 1\nESC 0 0 1\nESC 0 0 1\nESC 0 0 1\n", "ESC\n", "",
-       ""},
-      {"A 1001 95 extra words\n\tB  1002\nESC\n", "A 1001 95 1\nB 1002 0 1\n", "ESC\n", "", ""},
-      {"张三 1005 88\nESC\n", "张三 1005 88 1\n", "ESC\n", "", ""},
-      {"ABCDEFGHIJKLMN 1 2\nESC\n", "ABCDEFGHIJK 1 2 1\n", "ESC\n", "",
+      {"esc\nESC \n ESC\nESC\r\nESC\n", "esc|0|0|0|1\nESC|0|0|0|1\nESC|0|0|0|1\nESC|0|0|0|1\n",
+       "ESC\n", "", ""},
+      {"A 1001 95 extra words\n\tB  1002\nESC\n", "A|1001|95|0|1\nB|1002|0|0|1\n", "ESC\n", "", ""},
+      {"张三 1005 88\nESC\n", "张三|1005|88|0|1\n", "ESC\n", "", ""},
+      {"ABCDEFGHIJKLMN 1 2\nESC\n", "ABCDEFGHIJK|1|2|0|1\n", "ESC\n", "",
        "姓名超过11字节，已截断为: ABCDEFGHIJK\n"},
       // The end of input ends the mode; the last line stays in the buffer.
-      {"A 1001 95\nc 1005 40", "A 1001 95 1\nc 1005 40 1\n", "c 1005 40", "", ""},
-      {"A 1001 95\n", "A 1001 95 1\n", "A 1001 95\n", "", ""},
-      {"ESC", "ESC 0 0 1\n", "ESC", "", ""},
+      {"A 1001 95\nc 1005 40", "A|1001|95|0|1\nc|1005|40|0|1\n", "c 1005 40", "", ""},
+      {"A 1001 95\n", "A|1001|95|0|1\n", "A 1001 95\n", "", ""},
+      {"ESC", "ESC|0|0|0|1\n", "ESC", "", ""},
       {"", "", "old", "", ""},
       // A line of 999 bytes or more comes in pieces, each a record of its own.
-      {"A 1 2" + blanks(993) + "\nESC\n", "A 1 2 1\n", "ESC\n", "", ""},
-      {"A 1 2" + blanks(994) + "\nESC\n", "A 1 2 1\n 0 0 1\n", "ESC\n", "", ""},
-      {blanks(997) + "A 1 2\nESC\n", "A 0 0 1\n1 2 0 1\n", "ESC\n", "", ""},
+      {"A 1 2" + blanks(993) + "\nESC\n", "A|1|2|0|1\n", "ESC\n", "", ""},
+      {"A 1 2" + blanks(994) + "\nESC\n", "A|1|2|0|1\n|0|0|0|1\n", "ESC\n", "", ""},
+      {blanks(997) + "A 1 2\nESC\n", "A|0|0|0|1\n1|2|0|0|1\n", "ESC\n", "", ""},
   };
   for (const auto& c : cases) {
     student_table a{};
@@ -77,12 +70,12 @@ TEST(AddMode, AppendsEveryTypedLineUntilTheEscLine) {
     std::strcpy(line_buffer, "old");
     const auto t =
         with_console(gbk(c.input), [&](console io) { add_mode(a, count, line_buffer, io); });
-    EXPECT_EQ(t.out, gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n")) << c.input;
+    EXPECT_EQ(t.out, testing::add_prompt()) << c.input;
     EXPECT_EQ(t.err, gbk(c.err)) << c.input;
-    EXPECT_EQ(show(a, count), gbk("Old 1000 77 1\nGone 999 20 0\n" + c.added)) << c.input;
+    EXPECT_EQ(show(a, count), gbk("Old|1000|77|0|1\nGone|999|20|0|0\n" + c.added)) << c.input;
     EXPECT_EQ(std::string(line_buffer), gbk(c.buffer)) << c.input;
     EXPECT_EQ(t.unread, gbk(c.unread)) << c.input;
-    for (int i = count; i < table_size; ++i) EXPECT_TRUE(all_zero(a[i])) << c.input;
+    for (int i = count; i < 100; ++i) EXPECT_TRUE(all_zero(a[i])) << c.input;
   }
 }
 
@@ -94,10 +87,10 @@ TEST(AddMode, RefusesLinesOnAFullTableWithAWarningAndGoesOnToTheEscLine) {
     int refused;       // lines refused with the warning
     std::string unread;
   } cases[] = {
-      {99, "Z 1 2\nY 3 4\nESC\nQ\n", "Z 1 2 1\n", 1, "Q\n"},
-      {100, "Y 3 4\n\nESC\nQ\n", "A 7 8 1\n", 2, "Q\n"},
-      {100, "ESC\n", "A 7 8 1\n", 0, ""},
-      {100, "Y 3 4", "A 7 8 1\n", 1, ""},
+      {99, "Z 1 2\nY 3 4\nESC\nQ\n", "Z|1|2|0|1", 1, "Q\n"},
+      {100, "Y 3 4\n\nESC\nQ\n", "A|7|8|0|1", 2, "Q\n"},
+      {100, "ESC\n", "A|7|8|0|1", 0, ""},
+      {100, "Y 3 4", "A|7|8|0|1", 1, ""},
   };
   for (const auto& c : cases) {
     guarded_table t{};
@@ -109,10 +102,11 @@ TEST(AddMode, RefusesLinesOnAFullTableWithAWarningAndGoesOnToTheEscLine) {
     std::string warnings;
     for (int i = 0; i < c.refused; ++i) warnings += gbk("记录已满，最多100条，此行未添加\n");
     EXPECT_EQ(r.err, warnings) << c.input;
-    EXPECT_EQ(r.out, gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n")) << c.input;
+    EXPECT_EQ(r.out, testing::add_prompt()) << c.input;
     EXPECT_EQ(r.unread, c.unread) << c.input;
-    EXPECT_EQ(count, table_size) << c.input;
-    EXPECT_EQ(show(t.a, count).substr(98 * 8), "A 7 8 1\n" + c.last) << c.input;
+    EXPECT_EQ(count, 100) << c.input;
+    EXPECT_EQ(show(t.a[98]), "A|7|8|0|1") << c.input;
+    EXPECT_EQ(show(t.a[99]), c.last) << c.input;
     EXPECT_TRUE(all_zero(t.past)) << c.input;
   }
 }

@@ -47,7 +47,7 @@ std::string scores(const class_book& book) {
   const class_book fresh;
   EXPECT_EQ(book.count, class_size);
   std::string text;
-  for (int i = 0; i < table_size; ++i) {
+  for (int i = 0; i < 100; ++i) {
     const student& s = book.a[i];
     const student& was = fresh.a[i];
     EXPECT_STREQ(s.name, was.name) << "slot " << i;
@@ -79,17 +79,17 @@ struct mode_texts {
 };
 
 constexpr mode_texts change_texts = {
-    "请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n",
-    "请输入该学生姓名 新分数\n",
-    "请输入该学生学号 新分数\n",
-    "修改学生成绩完毕\n",
+    testing::utf8::change_prompt,
+    testing::utf8::change_name_prompt,
+    testing::utf8::change_number_prompt,
+    testing::utf8::change_done,
 };
 
 constexpr mode_texts delete_texts = {
-    "请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改\n",
-    "请输入该学生姓名\n",
-    "请输入该学生学号\n",
-    "删除完毕\n",
+    testing::utf8::delete_prompt,
+    testing::utf8::delete_name_prompt,
+    testing::utf8::delete_number_prompt,
+    testing::utf8::delete_done,
 };
 
 using mode_function = void (*)(student_table&, int, shared_line&, console);

@@ -1,5 +1,6 @@
 // The four reads of the console, driven with input in memory: what each one
-// stores, what it reports, and what it leaves of the input for the next read.
+// stores, what it reports, and what it leaves of the input for the next read;
+// and the test of what the buffer holds.
 #include "console/line_reads.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,8 @@ TEST(ReadNumber, ReadsA32BitDecimalAndLeavesTheByteThatStoppedIt) {
       {"-2147483649 ", false, 0, " "},
       {"4294968298 5", false, 0, " 5"},
       {"99999999999999999999999ESC", false, 0, "ESC"},
+      // Digits that go on after -2147483648 (a fuzz find).
+      {"-21474836480\n", false, 0, "\n"},
       // A sign without digits is read; the byte after it stays.
       {"-\n", false, 0, "\n"},
       {"+x", false, 0, "x"},
@@ -155,15 +158,43 @@ TEST(ReadNumber, ReadsA32BitDecimalAndLeavesTheByteThatStoppedIt) {
       {"", false, 0, ""},
   };
   for (const auto& c : cases) {
-    std::int32_t value = 0;
+    std::int32_t value = 7;
     bool ok = false;
     const auto t = with_console(c.input, [&](console io) { ok = read_number(io.in, value); });
     EXPECT_EQ(ok, c.ok) << c.input;
-    if (c.ok) {
-      EXPECT_EQ(value, c.value) << c.input;
-    }
+    EXPECT_EQ(value, c.ok ? c.value : 7) << c.input;  // a failed read stores nothing
     EXPECT_EQ(t.unread, c.unread) << c.input;
   }
+}
+
+TEST(Holds, IsTrueOnlyForTheWholeLine) {
+  const struct {
+    std::string buffer;  // up to the zero byte
+    bool holds_esc_line;
+  } cases[] = {
+      {"ESC\n", true},   {"ESC", false},
+      {"ESC\nX", false}, {"ESC \n", false},
+      {"esc\n", false},  {"ES\n", false},
+      {"", false},       {"\n", false},
+      {"XESC\n", false}, {std::string(998, 'E') + "\n", false},
+  };
+  for (const auto& c : cases) {
+    shared_line buffer;
+    // Whatever lies after the zero byte must not count.
+    std::memset(buffer, 'E', sizeof buffer);
+    std::memcpy(buffer, c.buffer.c_str(), c.buffer.size() + 1);
+    EXPECT_EQ(holds(buffer, "ESC\n"), c.holds_esc_line) << c.buffer;
+  }
+}
+
+TEST(Holds, ReadsNoFurtherThanTheTextAndItsEnd) {
+  // A full buffer: 999 bytes and the zero byte at the very end.
+  shared_line buffer;
+  std::memset(buffer, 'A', sizeof buffer - 1);
+  buffer[sizeof buffer - 1] = '\0';
+  EXPECT_FALSE(holds(buffer, "AAA"));
+  EXPECT_TRUE(holds(buffer, std::string(999, 'A')));
+  EXPECT_FALSE(holds(buffer, std::string(1000, 'A')));
 }
 
 }  // namespace

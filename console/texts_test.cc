@@ -15,17 +15,15 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
     std::string_view bytes;
     const char* utf8;
   } cases[] = {
-      {texts::load_done, "从文本信息读入完毕\n"},
-      {texts::saved, "修改后的信息已经保存\n"},
-      {texts::add_prompt, "开始添加成绩记录，请在完毕后输入ESC退出添加\n"},
-      {texts::change_prompt, "请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n"},
-      {texts::change_name_prompt, "请输入该学生姓名 新分数\n"},
-      {texts::change_number_prompt, "请输入该学生学号 新分数\n"},
-      {texts::change_done, "修改学生成绩完毕\n"},
-      {texts::delete_prompt, "请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改\n"},
-      {texts::delete_name_prompt, "请输入该学生姓名\n"},
-      {texts::delete_number_prompt, "请输入该学生学号\n"},
-      {texts::delete_done, "删除完毕\n"},
+      {texts::add_prompt, testing::utf8::add_prompt},
+      {texts::change_prompt, testing::utf8::change_prompt},
+      {texts::change_name_prompt, testing::utf8::change_name_prompt},
+      {texts::change_number_prompt, testing::utf8::change_number_prompt},
+      {texts::change_done, testing::utf8::change_done},
+      {texts::delete_prompt, testing::utf8::delete_prompt},
+      {texts::delete_name_prompt, testing::utf8::delete_name_prompt},
+      {texts::delete_number_prompt, testing::utf8::delete_number_prompt},
+      {texts::delete_done, testing::utf8::delete_done},
       {texts::band_90, "下列是90分以上的学生信息\n"},
       {texts::band_80, "下列是80~89分的学生信息\n"},
       {texts::band_60, "下列是60~79分的学生信息\n"},
@@ -50,6 +48,8 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
   for (const auto& c : cases) EXPECT_EQ(c.bytes, gbk(c.utf8)) << c.utf8;
   EXPECT_EQ(texts::menu, testing::menu_lines());
   EXPECT_EQ(texts::usage, testing::usage());
+  EXPECT_EQ(texts::load_done, testing::load_done());
+  EXPECT_EQ(texts::saved, testing::saved());
 }
 
 TEST(Texts, UseTheCurlyQuotesAndPlainComma) {

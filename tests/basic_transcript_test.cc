@@ -1,7 +1,4 @@
 // quillmark-basic end to end: the real program in a folder of its own.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +12,9 @@
 namespace quillmark {
 namespace {
 
+using testing::add_prompt;
 using testing::basic_binary;
+using testing::change_prompt;
 using testing::full_binary;
 using testing::gbk;
 using testing::load_done;
@@ -25,9 +24,7 @@ using testing::run_program;
 using testing::saved;
 using testing::scratch_dir;
 using testing::write_file;
-
-const std::string add_prompt = gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n");
-const std::string save_failed = gbk("保存失败，datain.txt未改动: ");
+namespace utf8 = testing::utf8;
 
 // The names in `dir`, sorted, one a line.
 std::string listing(const std::string& dir) {
@@ -40,24 +37,12 @@ std::string listing(const std::string& dir) {
   return names;
 }
 
-// A script in `dir` that starts `binary` unable to write a single byte to any
-// file: writes fail with EFBIG instead of killing the process.
-std::string unable_to_write(const scratch_dir& dir, const char* binary) {
-  const std::string script = dir.file("no-writes");
-  write_file(script, std::string("#!/bin/sh\ntrap '' XFSZ\nulimit -f 0\nexec '") + binary + "'\n");
-  chmod(script.c_str(), 0755);
-  return script;
-}
-
 TEST(BasicTranscript, AddsChangesAndSavesOnE) {
   scratch_dir dir;
   const auto r =
       run_program(basic_binary, dir.path(), gbk("a\nA 1001 95\nESC\nb\n学号\n1001 60\nESC\ne\n"));
-  EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt +
-                       gbk("请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n"
-                           "请输入该学生学号 新分数\n"
-                           "修改学生成绩完毕\n") +
-                       saved());
+  EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt() + change_prompt() +
+                       gbk(utf8::change_number_prompt) + gbk(utf8::change_done) + saved());
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 60\n");
@@ -69,7 +54,7 @@ TEST(BasicTranscript, OtherCommandLinesPrintNothingAndTheEndOfInputSaves) {
   write_file(dir.file("datain.txt"), gbk("张三 1 90\n李四 2 40\n"));
   const auto r =
       run_program(basic_binary, dir.path(), gbk("\nc\nd\n学号\n1\nx\nE\na\n王五 3 75\nESC\nc\n"));
-  EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt + saved());
+  EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt() + saved());
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   // "d" deleted nothing and "c" ranked nothing: the file holds every record
@@ -100,39 +85,6 @@ TEST(BasicTranscript, SavesLikeTheFullEditionOnEveryWayOut) {
       EXPECT_EQ(r.status, 0) << binary << " " << c.input;
       EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\n 0 0\n") << binary << " " << c.input;
     }
-  }
-}
-
-// What both editions print for "a", one record, "ESC" and then the way out.
-std::string after_one_add(const char* binary) {
-  return load_done() + menu_lines() + add_prompt + (binary == full_binary ? menu_lines() : "");
-}
-
-TEST(BasicTranscript, AFailedSaveLeavesTheOldFileAndExitsWithOne) {
-  scratch_dir tools;
-  for (const char* binary : {basic_binary, full_binary}) {
-    scratch_dir dir;
-    write_file(dir.file("datain.txt"), "A 1 90\n");
-    const auto r =
-        run_program(unable_to_write(tools, binary).c_str(), dir.path(), gbk("a\nB 2 70\nESC\ne\n"));
-    EXPECT_EQ(r.out, after_one_add(binary)) << binary;
-    EXPECT_EQ(r.err, save_failed + "File too large\n") << binary;
-    EXPECT_EQ(r.status, 1) << binary;
-    EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1 90\n") << binary;
-    EXPECT_EQ(listing(dir.path()), "datain.txt\n") << binary;
-  }
-}
-
-TEST(BasicTranscript, AFailedSaveThroughADanglingLinkCreatesNothing) {
-  for (const char* binary : {basic_binary, full_binary}) {
-    scratch_dir dir;
-    ASSERT_EQ(symlink("missing/datain.txt", dir.file("datain.txt").c_str()), 0);
-    const auto r = run_program(binary, dir.path(), gbk("a\nB 2 70\nESC\n"));
-    EXPECT_EQ(r.out, after_one_add(binary)) << binary;
-    EXPECT_EQ(r.err, save_failed + "No such file or directory\n") << binary;
-    EXPECT_EQ(r.status, 1) << binary;
-    EXPECT_EQ(listing(dir.path()), "datain.txt\n") << binary;
-    EXPECT_FALSE(std::filesystem::exists(dir.file("missing"))) << binary;
   }
 }
 

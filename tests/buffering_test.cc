@@ -22,8 +22,6 @@ extern char** environ;
 namespace quillmark::testing {
 namespace {
 
-const std::string add_prompt = gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n");
-
 // A pseudo-terminal in raw mode, so bytes pass through it unchanged: no echo
 // and no line-break translation.
 struct terminal {
@@ -97,7 +95,7 @@ void type_dialogue(int to_program, int from_program) {
   const std::string first = load_done() + menu_lines();
   EXPECT_EQ(read_bytes(from_program, first.size()), first);
   write_all(to_program, "a\n");
-  EXPECT_EQ(read_bytes(from_program, add_prompt.size()), add_prompt);
+  EXPECT_EQ(read_bytes(from_program, add_prompt().size()), add_prompt());
   write_all(to_program, "B 1002 58\n");
   write_all(to_program, "ESC\n");
   EXPECT_EQ(read_bytes(from_program, menu_lines().size()), menu_lines());
@@ -105,40 +103,35 @@ void type_dialogue(int to_program, int from_program) {
   EXPECT_EQ(read_bytes(from_program, saved().size()), saved());
 }
 
-TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenBothStreamsAreATerminal) {
-  scratch_dir dir;
-  write_file(dir.file("datain.txt"), "A 1001 95\n");
-  terminal tty;
-  const pid_t pid = start(full_binary, dir.path(), tty.slave, tty.slave);
-  type_dialogue(tty.master, tty.master);
-  EXPECT_EQ(wait_for(pid), 0);
-  EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\nB 1002 58\n");
-}
-
-TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenOnlyInputIsATerminal) {
-  scratch_dir dir;
-  write_file(dir.file("datain.txt"), "A 1001 95\n");
-  terminal tty;
-  int out[2];
-  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  const pid_t pid = start(full_binary, dir.path(), tty.slave, out[1]);
-  close(out[1]);
-  type_dialogue(tty.master, out[0]);
-  EXPECT_EQ(wait_for(pid), 0);
-  close(out[0]);
-}
-
-TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenOnlyOutputIsATerminal) {
-  scratch_dir dir;
-  write_file(dir.file("datain.txt"), "A 1001 95\n");
-  terminal tty;
-  int in[2];
-  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
-  const pid_t pid = start(full_binary, dir.path(), in[0], tty.slave);
-  close(in[0]);
-  type_dialogue(in[1], tty.master);
-  close(in[1]);
-  EXPECT_EQ(wait_for(pid), 0);
+TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenEitherStreamIsATerminal) {
+  const struct {
+    const char* what;
+    bool input_is_terminal, output_is_terminal;
+  } cases[] = {
+      {"both streams a terminal", true, true},
+      {"only input a terminal", true, false},
+      {"only output a terminal", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), "A 1001 95\n");
+    terminal tty;
+    // A pipe each way; the program gets the ends of those that are not the terminal.
+    int in[2], out[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    const pid_t pid = start(full_binary, dir.path(), c.input_is_terminal ? tty.slave : in[0],
+                            c.output_is_terminal ? tty.slave : out[1]);
+    close(in[0]);
+    close(out[1]);
+    type_dialogue(c.input_is_terminal ? tty.master : in[1],
+                  c.output_is_terminal ? tty.master : out[0]);
+    close(in[1]);
+    EXPECT_EQ(wait_for(pid), 0);
+    close(out[0]);
+    EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\nB 1002 58\n");
+  }
 }
 
 TEST(Buffering, ScriptFromAFileGivesWhatTheSameScriptThroughAPipeGives) {
@@ -151,8 +144,6 @@ TEST(Buffering, ScriptFromAFileGivesWhatTheSameScriptThroughAPipeGives) {
     file += "S" + std::to_string(i) + " " + std::to_string(1000 + i) + " 50\n";
     scores[i] = 50;
   }
-  const std::string change_prompt =
-      gbk("请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n");
   std::string script, expected_out = load_done() + menu_lines();
   std::uint32_t x = 7;
   for (int i = 0; i < 20000; ++i) {
@@ -161,16 +152,16 @@ TEST(Buffering, ScriptFromAFileGivesWhatTheSameScriptThroughAPipeGives) {
     const int score = static_cast<int>((x >> 16) % 101);
     scores[who] = score;
     script += "b\n";
-    expected_out += change_prompt;
+    expected_out += change_prompt();
     if (i % 2 == 0) {
       script += gbk("学号\n") + std::to_string(1000 + who) + " " + std::to_string(score) + "\n";
-      expected_out += gbk("请输入该学生学号 新分数\n");
+      expected_out += gbk(utf8::change_number_prompt);
     } else {
       script += gbk("姓名\n") + "S" + std::to_string(who) + "\n" + std::to_string(score) + "\n";
-      expected_out += gbk("请输入该学生姓名 新分数\n");
+      expected_out += gbk(utf8::change_name_prompt);
     }
     script += "ESC\n";
-    expected_out += gbk("修改学生成绩完毕\n") + menu_lines();
+    expected_out += gbk(utf8::change_done) + menu_lines();
   }
   script += "e\n";
   expected_out += saved();

@@ -20,9 +20,7 @@ struct transcript {
 template <class Body>
 transcript with_console(std::string_view input, Body body) {
   std::string bytes(input);
-  // fmemopen refuses a buffer of size 0, so an empty input reads /dev/null.
-  std::FILE* in =
-      bytes.empty() ? std::fopen("/dev/null", "r") : fmemopen(bytes.data(), bytes.size(), "r");
+  std::FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
   char* out_data = nullptr;
   char* err_data = nullptr;
   std::size_t out_size = 0, err_size = 0;

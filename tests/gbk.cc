@@ -53,4 +53,8 @@ std::string usage() {
       "On a UTF-8 terminal run: luit -encoding GBK quillmark\n");
 }
 
+std::string add_prompt() { return gbk(utf8::add_prompt); }
+
+std::string change_prompt() { return gbk(utf8::change_prompt); }
+
 }  // namespace quillmark::testing

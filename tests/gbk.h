@@ -20,4 +20,24 @@ std::string saved();
 // What --help prints, in GBK but for its last, ASCII line.
 std::string usage();
 
+// What add, change and delete mode print, in UTF-8, for tests that write a
+// whole expected screen in UTF-8 and convert it at once.
+namespace utf8 {
+inline constexpr const char* add_prompt = "开始添加成绩记录，请在完毕后输入ESC退出添加\n";
+inline constexpr const char* change_prompt =
+    "请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n";
+inline constexpr const char* change_name_prompt = "请输入该学生姓名 新分数\n";
+inline constexpr const char* change_number_prompt = "请输入该学生学号 新分数\n";
+inline constexpr const char* change_done = "修改学生成绩完毕\n";
+inline constexpr const char* delete_prompt =
+    "请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改\n";
+inline constexpr const char* delete_name_prompt = "请输入该学生姓名\n";
+inline constexpr const char* delete_number_prompt = "请输入该学生学号\n";
+inline constexpr const char* delete_done = "删除完毕\n";
+}  // namespace utf8
+
+// The add prompt and the change prompt, each a line in GBK.
+std::string add_prompt();
+std::string change_prompt();
+
 }  // namespace quillmark::testing

@@ -21,19 +21,17 @@ std::string screen(const std::string& middle) {
   std::string::size_type from = 0;
   for (std::string::size_type at; (at = middle.find("M", from)) != std::string::npos; from = at + 1)
     out += gbk(middle.substr(from, at - from)) + testing::menu_lines();
-  return out + gbk(middle.substr(from)) + gbk("修改后的信息已经保存\n");
+  return out + gbk(middle.substr(from)) + testing::saved();
 }
 
-constexpr const char* add_prompt = "开始添加成绩记录，请在完毕后输入ESC退出添加\n";
-constexpr const char* change_prompt =
-    "请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n";
-constexpr const char* change_name = "请输入该学生姓名 新分数\n";
-constexpr const char* change_number = "请输入该学生学号 新分数\n";
-constexpr const char* change_done = "修改学生成绩完毕\n";
-constexpr const char* delete_prompt =
-    "请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改\n";
-constexpr const char* delete_number = "请输入该学生学号\n";
-constexpr const char* delete_done = "删除完毕\n";
+using testing::utf8::add_prompt;
+using testing::utf8::change_done;
+using testing::utf8::change_name_prompt;
+using testing::utf8::change_number_prompt;
+using testing::utf8::change_prompt;
+using testing::utf8::delete_done;
+using testing::utf8::delete_number_prompt;
+using testing::utf8::delete_prompt;
 
 // Two records share the name A and two the number 1002.
 constexpr const char* four = "A 1001 95\nB 1002 58\nA 1003 70\nC 1002 80\n";
@@ -61,14 +59,15 @@ TEST(ModesTranscript, EachModeCarriesOutItsDialogueAndTheSaveWritesTheResult) {
       {"张三 1000 77\n", "a\nA 1001 95\nB 1002 58\nESC\ne\n", std::string(add_prompt) + "M",
        "张三 1000 77\nA 1001 95\nB 1002 58\n"},
       {four, "b\n姓名\nA 88\n学号\n1002 75\nESC\ne\n",
-       std::string(change_prompt) + change_name + change_number + change_done + "M",
+       std::string(change_prompt) + change_name_prompt + change_number_prompt + change_done + "M",
        "A 1001 88\nB 1002 75\nA 1003 88\nC 1002 75\n"},
       {four, "d\n学号\n1002\nESC\ne\n",
-       std::string(delete_prompt) + delete_number + delete_done + "M", "A 1001 95\nA 1003 70\n"},
+       std::string(delete_prompt) + delete_number_prompt + delete_done + "M",
+       "A 1001 95\nA 1003 70\n"},
       // One mode after another in the same run.
       {four, "d\n学号\n1002\nESC\na\nB 1002 60\nESC\nb\n学号\n1002 61\nESC\ne\n",
-       std::string(delete_prompt) + delete_number + delete_done + "M" + add_prompt + "M" +
-           change_prompt + change_number + change_done + "M",
+       std::string(delete_prompt) + delete_number_prompt + delete_done + "M" + add_prompt + "M" +
+           change_prompt + change_number_prompt + change_done + "M",
        "A 1001 95\nA 1003 70\nB 1002 61\n"},
   };
   for (const auto& c : cases) check(c);
@@ -80,10 +79,11 @@ TEST(ModesTranscript, EndOfInputInsideAModeEndsItAndTheTableIsSaved) {
   const transcript_case cases[] = {
       {four, "a\nD 1004 50\nE 1005 40", std::string(add_prompt) + "M",
        std::string(four) + "D 1004 50\nE 1005 40\n"},
-      {four, "b\n姓名\nA 88\n", std::string(change_prompt) + change_name + change_done + "M",
+      {four, "b\n姓名\nA 88\n", std::string(change_prompt) + change_name_prompt + change_done + "M",
        "A 1001 88\nB 1002 58\nA 1003 88\nC 1002 80\n"},
-      {four, "b\n学号\n1002", std::string(change_prompt) + change_number + change_done + "M", four},
-      {four, "d\n学号\n1002", std::string(delete_prompt) + delete_number + delete_done + "M",
+      {four, "b\n学号\n1002", std::string(change_prompt) + change_number_prompt + change_done + "M",
+       four},
+      {four, "d\n学号\n1002", std::string(delete_prompt) + delete_number_prompt + delete_done + "M",
        "A 1001 95\nA 1003 70\n"},
   };
   for (const auto& c : cases) check(c);

@@ -18,6 +18,7 @@ using testing::run_program;
 using testing::saved;
 using testing::scratch_dir;
 using testing::write_file;
+namespace utf8 = testing::utf8;
 
 // The whole report in GBK from the UTF-8 lines under each heading and the
 // four figures of the statistics line.
@@ -43,18 +44,17 @@ TEST(ReportTranscript, AReportAfterAChangeShowsTheNewScoreAndRank) {
   scratch_dir dir;
   write_file(dir.file("datain.txt"), gbk("张三 1001 90\n李四 1002 95\n"));
   const auto r = run_program(full_binary, dir.path(), gbk("c\nb\n姓名\n李四 -5\nESC\nc\ne\n"));
-  EXPECT_EQ(r.out,
-            load_done() + menu_lines() +
-                report("张三 1001 90\n李四 1002 95\n", "", "", "", "1.000 92.500 95.000 90.000",
-                       "张三 1001 90 排名:2\n李四 1002 95 排名:1\n") +
-                menu_lines() +
-                gbk("请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n"
-                    "请输入该学生姓名 新分数\n"
-                    "修改学生成绩完毕\n") +
-                menu_lines() +
-                report("张三 1001 90\n", "", "", "李四 1002 -5\n", "0.500 42.500 90.000 -5.000",
-                       "张三 1001 90 排名:1\n李四 1002 -5 排名:2\n") +
-                menu_lines() + saved());
+  EXPECT_EQ(
+      r.out,
+      load_done() + menu_lines() +
+          report("张三 1001 90\n李四 1002 95\n", "", "", "", "1.000 92.500 95.000 90.000",
+                 "张三 1001 90 排名:2\n李四 1002 95 排名:1\n") +
+          menu_lines() +
+          gbk(std::string(utf8::change_prompt) + utf8::change_name_prompt + utf8::change_done) +
+          menu_lines() +
+          report("张三 1001 90\n", "", "", "李四 1002 -5\n", "0.500 42.500 90.000 -5.000",
+                 "张三 1001 90 排名:1\n李四 1002 -5 排名:2\n") +
+          menu_lines() + saved());
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("张三 1001 90\n李四 1002 -5\n"));
@@ -69,9 +69,8 @@ TEST(ReportTranscript, AReportAfterADeleteMatchesTheReportAfterARestart) {
 
   const auto first = run_program(full_binary, dir.path(), gbk("d\n学号\n2\nESC\nc\ne\n"));
   EXPECT_EQ(first.out, load_done() + menu_lines() +
-                           gbk("请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改\n"
-                               "请输入该学生学号\n"
-                               "删除完毕\n") +
+                           gbk(std::string(utf8::delete_prompt) + utf8::delete_number_prompt +
+                               utf8::delete_done) +
                            menu_lines() + expected + menu_lines() + saved());
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1 80\nC 3 80\nD 4 80\n");

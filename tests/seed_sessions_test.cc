@@ -46,8 +46,7 @@ seed decode(const fs::path& path) {
 }
 
 std::vector<seed> seeds() {
-  const fs::path folder =
-      fs::path(__FILE__).parent_path().parent_path() / "fuzz/corpus/session_fuzz";
+  const fs::path folder = QUILLMARK_SESSION_SEEDS;
   std::vector<seed> all;
   for (const auto& entry : fs::directory_iterator(folder)) all.push_back(decode(entry.path()));
   return all;
@@ -97,9 +96,7 @@ TEST(SeedSessions, EachProgramPrintsAndSavesWhatItsPiecesDoInMemory) {
     const auto result = testing::run_program(s.basic ? testing::basic_binary : testing::full_binary,
                                              dir.path(), s.console);
     EXPECT_EQ(result.status, 0) << s.name;
-    EXPECT_EQ(result.out, testing::gbk("从文本信息读入完毕\n") + expected.out +
-                              testing::gbk("修改后的信息已经保存\n"))
-        << s.name;
+    EXPECT_EQ(result.out, testing::load_done() + expected.out + testing::saved()) << s.name;
     EXPECT_EQ(result.err, expected.err) << s.name;
     EXPECT_EQ(testing::read_file(dir.file("datain.txt")), expected.saved) << s.name;
   }

@@ -93,37 +93,47 @@ int stray_files(const scratch_dir& dir) {
   return n;
 }
 
+// Both editions, leaving by "e" and by the end of input.
 TEST(Spine, FailedSaveLeavesTheOldFileAndSaysSo) {
   const std::string old_file = "A 1001 95\nB 1002 58\n";
-  const std::string input = "a\nC 1003 77\nESC\ne\n";
-  const std::string add_prompt = gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n");
-  const std::string out = load_done() + menu_lines() + add_prompt + menu_lines();
-
-  {
-    // A link into a folder that does not exist: the new file cannot be made.
-    scratch_dir dir;
-    ASSERT_EQ(symlink("gone/datain.txt", dir.file("datain.txt").c_str()), 0);
-    const program_result r = run_program(full_binary, dir.path(), input);
-    EXPECT_EQ(r.out, out);
-    EXPECT_EQ(r.err, gbk("保存失败，datain.txt未改动: ") + "No such file or directory\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(stray_files(dir), 0);
-  }
-  {
-    // A file size limit of zero: the write of the new content fails.
-    scratch_dir dir;
-    write_file(dir.file("datain.txt"), old_file);
-    scratch_dir bin;
-    write_file(bin.file("q"),
-               std::string("#!/bin/sh\ntrap '' XFSZ\nulimit -f 0\nexec ") + full_binary + "\n");
-    chmod(bin.file("q").c_str(), 0755);
-    const program_result r = run_program(bin.file("q").c_str(), dir.path(), input);
-    EXPECT_EQ(r.out, out);
-    EXPECT_EQ(r.err, gbk("保存失败，datain.txt未改动: ") + "File too large\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(read_file(dir.file("datain.txt")), old_file);
-    EXPECT_EQ(stray_files(dir), 0);
-  }
+  const struct {
+    const char* what;
+    bool dangling_link;  // else the file size limit is zero
+    const char* error;
+  } mechanisms[] = {
+      // A link into a folder that does not exist: the new file cannot be made.
+      {"dangling link", true, "No such file or directory"},
+      // A file size limit of zero: the write of the new content fails.
+      {"file size limit 0", false, "File too large"},
+  };
+  for (const auto& m : mechanisms)
+    for (const char* binary : {full_binary, basic_binary})
+      for (const char* way_out : {"e\n", ""}) {
+        SCOPED_TRACE(std::string(m.what) + ", " + binary +
+                     (*way_out ? ", by e" : ", at the end of input"));
+        scratch_dir dir;
+        scratch_dir bin;
+        std::string program = binary;
+        if (m.dangling_link) {
+          ASSERT_EQ(symlink("gone/datain.txt", dir.file("datain.txt").c_str()), 0);
+        } else {
+          write_file(dir.file("datain.txt"), old_file);
+          program = bin.file("q");
+          write_file(program,
+                     std::string("#!/bin/sh\ntrap '' XFSZ\nulimit -f 0\nexec '") + binary + "'\n");
+          chmod(program.c_str(), 0755);
+        }
+        const program_result r =
+            run_program(program.c_str(), dir.path(), std::string("a\nC 1003 77\nESC\n") + way_out);
+        // The basic edition shows the menu only once.
+        EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt() +
+                             (binary == full_binary ? menu_lines() : ""));
+        EXPECT_EQ(r.err, gbk("保存失败，datain.txt未改动: ") + m.error + "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(read_file(dir.file("datain.txt")), m.dangling_link ? "<missing>" : old_file);
+        EXPECT_EQ(stray_files(dir), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("gone")));
+      }
 }
 
 TEST(Spine, SaveKeepsPermissionsAndSymbolicLinks) {

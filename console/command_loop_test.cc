@@ -1,0 +1,66 @@
+// The full edition's command loop driven with input in memory: which modes a
+// command line runs, and what a mode leaves in the shared buffer for the
+// loop's later tests.
+#include "console/command_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/console_streams.h"
+#include "tests/gbk.h"
+#include "tests/table_text.h"
+
+namespace quillmark {
+namespace {
+
+using testing::gbk;
+using testing::menu_lines;
+namespace utf8 = testing::utf8;
+
+// A mode that ends at the end of input leaves its last line in the buffer;
+// the tests for the commands after its own, in the order a, b, c, d, look at
+// that line in the same pass. A mode ended by the ESC line leaves "ESC",
+// which none of them matches.
+TEST(CommandLoop, AModeEndedByEndOfInputLeavesItsLastLineForTheLaterTests) {
+  const struct {
+    std::string input;  // UTF-8
+    std::string out;    // UTF-8, between the first menu and the last
+    std::string table;  // afterwards
+  } cases[] = {
+      {"a\nb 1 2", std::string(utf8::add_prompt) + utf8::change_prompt + utf8::change_done,
+       "b|1|2|0|1\n"},
+      {"a\nc 1 40",
+       std::string(utf8::add_prompt) +
+           "下列是90分以上的学生信息\n下列是80~89分的学生信息\n下列是60~79分的学生信息\n"
+           "下列是60分以下的学生信息\nc 1 40\n"
+           "及格率: 0.000 平均分: 40.000 最高分: 40.000 最低分: 40.000\n"
+           "下列是所有学生排名\nc 1 40 排名:1\n",
+       "c|1|40|1|1\n"},
+      {"a\nd 1 2", std::string(utf8::add_prompt) + utf8::delete_prompt + utf8::delete_done,
+       "d|1|2|0|1\n"},
+      // Change mode leaves its last mode line, and delete mode runs after it.
+      {"b\nd",
+       std::string(utf8::change_prompt) + utf8::change_done + utf8::delete_prompt +
+           utf8::delete_done,
+       ""},
+      // No test comes twice or looks back: a line starting with a does not
+      // start add mode again, and one starting with e does not end the loop.
+      {"a\na 1 2", utf8::add_prompt, "a|1|2|0|1\n"},
+      {"a\ne 1 2", utf8::add_prompt, "e|1|2|0|1\n"},
+      {"a\nb 1 2\nESC\n", utf8::add_prompt, "b|1|2|0|1\n"},
+  };
+  for (const auto& c : cases) {
+    student_table a{};
+    int count = 0;
+    shared_line line_buffer{};
+    const auto t = testing::with_console(
+        gbk(c.input), [&](console io) { command_loop(a, count, line_buffer, io); });
+    EXPECT_EQ(t.out, menu_lines() + gbk(c.out) + menu_lines()) << c.input;
+    EXPECT_EQ(t.err, "") << c.input;
+    EXPECT_EQ(testing::show(a, count), gbk(c.table)) << c.input;
+  }
+}
+
+}  // namespace
+}  // namespace quillmark
