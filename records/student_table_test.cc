@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "records/student_index.h"
 #include "tests/gbk.h"
 
 namespace quillmark {
@@ -73,6 +75,15 @@ TEST(ParseRecord, CutsLongNamesWithoutSplittingACharacter) {
     EXPECT_EQ(s.number, 1) << c.name;
     EXPECT_EQ(s.score, 2) << c.name;
   }
+}
+
+TEST(ParseRecord, FillsTheRestOfTheNameFieldWithZeroBytes) {
+  // A record parsed over one with a longer name keeps none of its bytes.
+  student s{};
+  parse_record("ABCDEFGHIJK 1 2\n", s);
+  parse_record("AB 3 4\n", s);
+  const char expected[sizeof s.name] = {'A', 'B'};
+  EXPECT_EQ(std::memcmp(s.name, expected, sizeof s.name), 0);
 }
 
 TEST(AppendLine, StopsAtAHundredAndNeverTouchesTheSlotsAbove) {
