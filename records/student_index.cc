@@ -8,10 +8,12 @@ namespace {
 // Change and delete mode look up a name or a number on every dialogue; a
 // scan of the 100 slots for each was most of the time of a session of
 // dialogues. Each key now leads straight to its slots (a change dialogue by
-// name and by number: 3,276 instructions with the scan, 1,903 with this): a hash table from key to
-// the first and last slot holding it, and per slot the next slot with the same key, so the slots
-// come out in table order. One index serves the table last appended to or looked up: the program
-// has one table, and the index need not be passed alongside it through every mode.
+// name and by number: 3,276 instructions with the scan, 1,903 with this):
+// a hash table from key to the first and last slot holding it, and per slot
+// the next slot with the same key, so the slots come out in table order.
+// One index serves the table last appended to or looked up: the program has
+// one table, and the index need not be passed alongside it through every
+// mode.
 
 // Buckets of open addressing: more than twice the 100 keys a table can
 // hold, so a probe ends after a step or two, and a free bucket is always
