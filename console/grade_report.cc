@@ -4,7 +4,9 @@
 #include <cassert>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "console/output.h"
 #include "console/texts.h"
@@ -127,16 +129,49 @@ void append_ranking(text_buffer& report, student_table& a, int student_count) {
   });
 }
 
+// The last report and the table it was made from. A session that reports
+// again and again with nothing changed in between (a script of "c" lines)
+// is given the same bytes without building them again: building a report
+// takes about 62,000 instructions, comparing 100 slots and copying the
+// bytes a few hundred. The slots are copied after the ranks are stored, so a
+// table that nothing else has touched since compares equal; a change of any
+// byte of any slot in use, or of the count, makes a fresh report. Comparing
+// contents rather than tracking the modes keeps this right for any caller,
+// whatever table it passes. Static: the bytes outlive the call, and the
+// storage starts zero without a constructor or destructor.
+struct last_report {
+  bool valid;  // false until the first report is made
+  int student_count;
+  student slots[table_size];  // slots 0 .. student_count-1 as the report left them
+  std::size_t size;
+  char bytes[report_capacity];
+};
+
+last_report last;
+
+// Equal bytes are equal records: a student has no padding to differ in.
+static_assert(std::has_unique_object_representations_v<student>);
+
+bool unchanged_since_last(const student_table& a, int student_count) {
+  return last.valid && last.student_count == student_count &&
+         std::memcmp(last.slots, a, static_cast<std::size_t>(student_count) * sizeof(student)) == 0;
+}
+
 }  // namespace
 
 void grade_report(student_table& a, int student_count, std::FILE* out) {
-  char bytes[report_capacity];
-  text_buffer report(bytes, bytes + sizeof bytes);
-  append_bands(report, a, student_count);
-  append_statistics(report, a, student_count);
-  append_ranking(report, a, student_count);
-  assert(!report.overflowed());
-  put(out, report.text());
+  if (!unchanged_since_last(a, student_count)) {
+    text_buffer report(last.bytes, last.bytes + sizeof last.bytes);
+    append_bands(report, a, student_count);
+    append_statistics(report, a, student_count);
+    append_ranking(report, a, student_count);
+    assert(!report.overflowed());
+    last.size = report.text().size();
+    last.student_count = student_count;
+    std::memcpy(last.slots, a, static_cast<std::size_t>(student_count) * sizeof(student));
+    last.valid = true;
+  }
+  put(out, std::string_view(last.bytes, last.size));
 }
 
 }  // namespace quillmark

@@ -276,6 +276,74 @@ TEST(GradeReport, RecomputesEveryRankSoNoneIsLeftFromAnEarlierReport) {
   EXPECT_EQ(stored_ranks(a, count), "2 1 -");
 }
 
+TEST(GradeReport, ReportsAfreshAfterEveryKindOfChangeAndAlikeWithoutOne) {
+  // The steps run in order on one table, each reported after its change.
+  student_table a{};
+  int count = fill(a, {{"A 1 90"}, {"B 2 80"}, {"C 3 70"}});
+  const std::string first = expected_report("A 1 90\n", "B 2 80\n", "C 3 70\n", "",
+                                            {"1.000", "80.000", "90.000", "70.000"},
+                                            "A 1 90 排名:1\nB 2 80 排名:2\nC 3 70 排名:3\n");
+  const std::string without_a = expected_report("B 2 95\n", "D 4 85\n", "C 3 70\n", "",
+                                                {"1.000", "83.333", "95.000", "70.000"},
+                                                "B 2 95 排名:1\nC 3 70 排名:3\nD 4 85 排名:2\n");
+  const struct {
+    const char* what;
+    void (*change)(student_table& a, int& count);
+    std::string report;
+    const char* ranks;
+  } steps[] = {
+      {"the first report", [](student_table&, int&) {}, first, "1 2 3"},
+      {"nothing changed", [](student_table&, int&) {}, first, "1 2 3"},
+      {"a record added", [](student_table& t, int& n) { append_line(t, n, "D 4 85"); },
+       expected_report("A 1 90\n", "B 2 80\nD 4 85\n", "C 3 70\n", "",
+                       {"1.000", "81.250", "90.000", "70.000"},
+                       "A 1 90 排名:1\nB 2 80 排名:3\nC 3 70 排名:4\nD 4 85 排名:2\n"),
+       "1 3 4 2"},
+      {"a score changed", [](student_table& t, int&) { t[1].score = 95; },
+       expected_report("A 1 90\nB 2 95\n", "D 4 85\n", "C 3 70\n", "",
+                       {"1.000", "85.000", "95.000", "70.000"},
+                       "A 1 90 排名:2\nB 2 95 排名:1\nC 3 70 排名:4\nD 4 85 排名:3\n"),
+       "2 1 4 3"},
+      {"a record deleted", [](student_table& t, int&) { t[0].active = 0; }, without_a, "- 1 3 2"},
+      {"a deleted record's score changed", [](student_table& t, int&) { t[0].score = 10; },
+       without_a, "- 1 3 2"},
+      {"a stored rank overwritten", [](student_table& t, int&) { t[1].rank = 0; }, without_a,
+       "- 1 3 2"},
+      // Shows that the score changed while deleted was not lost.
+      {"the deleted record current again", [](student_table& t, int&) { t[0].active = 1; },
+       expected_report("B 2 95\n", "D 4 85\n", "C 3 70\n", "A 1 10\n",
+                       {"0.750", "65.000", "95.000", "10.000"},
+                       "A 1 10 排名:4\nB 2 95 排名:1\nC 3 70 排名:3\nD 4 85 排名:2\n"),
+       "4 1 3 2"},
+  };
+  for (const auto& step : steps) {
+    step.change(a, count);
+    EXPECT_EQ(run_report(a, count), step.report) << step.what;
+    EXPECT_EQ(stored_ranks(a, count), step.ranks) << step.what;
+  }
+}
+
+TEST(GradeReport, ReportsEachOfTwoTablesAfterTheOther) {
+  student_table x{}, y{};
+  const int x_count = fill(x, {{"A 1 90"}, {"B 2 80"}});
+  const int y_count = fill(y, {{"A 1 90"}, {"B 2 60"}});
+  const std::string x_report =
+      expected_report("A 1 90\n", "B 2 80\n", "", "", {"1.000", "85.000", "90.000", "80.000"},
+                      "A 1 90 排名:1\nB 2 80 排名:2\n");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(run_report(x, x_count), x_report) << round;
+    EXPECT_EQ(run_report(y, y_count), expected_report("A 1 90\n", "", "B 2 60\n", "",
+                                                      {"1.000", "75.000", "90.000", "60.000"},
+                                                      "A 1 90 排名:1\nB 2 60 排名:2\n"))
+        << round;
+    // A smaller count of the same table is another table.
+    EXPECT_EQ(run_report(x, 1),
+              expected_report("A 1 90\n", "", "", "", {"1.000", "90.000", "90.000", "90.000"},
+                              "A 1 90 排名:1\n"))
+        << round;
+  }
+}
+
 TEST(GradeReport, ReadsNoInputAndChangesNothingButTheRanksOfCurrentRecords) {
   student_table a{};
   const int count = fill(a, {{"A 1 90"}, {"B 2 80", true}});

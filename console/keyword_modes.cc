@@ -7,6 +7,7 @@
 
 #include "console/output.h"
 #include "console/texts.h"
+#include "records/student_index.h"
 
 namespace quillmark {
 namespace {

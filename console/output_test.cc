@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,43 @@ TEST(TextBuffer, AnAppendThatDoesNotFitIsDroppedWholeAndRemembered) {
   numbers.append_number(1);
   EXPECT_TRUE(numbers.overflowed());
   EXPECT_EQ(std::string(numbers.text()), "");
+}
+
+// Reads what has reached the file under `out` so far.
+std::string written(std::FILE* out) {
+  std::string bytes(4096, '\0');
+  const ssize_t got = pread(fileno(out), bytes.data(), bytes.size(), 0);
+  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return bytes;
+}
+
+TEST(Put, KeepsEveryByteInOrderAcrossTheEdgeOfASmallBuffer) {
+  std::FILE* out = std::tmpfile();
+  char buffer[16];
+  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+  std::string expected;
+  for (int length : {0, 1, 14, 1, 15, 16, 17, 0, 3, 40, 2}) {
+    const std::string text(static_cast<std::size_t>(length), static_cast<char>('a' + length % 26));
+    put(out, text);
+    expected += text;
+  }
+  std::fflush(out);
+  EXPECT_EQ(written(out), expected);
+  std::fclose(out);
+}
+
+TEST(Put, WritesEachLineAtOnceToALineBufferedStreamAndAllAtOnceToAnUnbufferedOne) {
+  for (const int mode : {_IOLBF, _IONBF}) {
+    std::FILE* out = std::tmpfile();
+    char buffer[64];
+    std::setvbuf(out, buffer, mode, sizeof buffer);
+    put(out, "first line\n");
+    EXPECT_EQ(written(out), "first line\n") << mode;
+    put(out, "a prompt, ");
+    put(out, "then\n");
+    EXPECT_EQ(written(out), "first line\na prompt, then\n") << mode;
+    std::fclose(out);
+  }
 }
 
 }  // namespace

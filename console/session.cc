@@ -20,8 +20,11 @@ shared_line line_buffer;
 // A person at a terminal sees every line, each prompt before the program
 // waits; a script gets large writes. Input that is not a terminal is read in
 // large blocks too, rather than the 4 KiB that stdio picks for a file.
+// Output in writes of 256 KiB rather than 64 KiB made a session of command
+// lines or of reports some 10% faster; 512 KiB gained little more and can
+// add as much to the memory a session uses.
 void set_buffering(console io) {
-  static char out_block[1 << 16];
+  static char out_block[1 << 18];
   static char in_block[1 << 16];
   const bool terminal_in = isatty(fileno(io.in));
   if (terminal_in || isatty(fileno(io.out)))

@@ -1,6 +1,9 @@
 #include "records/student_table.h"
 
+#include <cstring>
+
 #include "records/number.h"
+#include "records/student_index.h"
 
 namespace quillmark {
 namespace {
@@ -52,6 +55,7 @@ append_result append_line(student_table& a, int& student_count, const char* text
   student& s = a[student_count++];
   const bool cut = parse_record(text, s);
   s.active = 1;
+  note_append(a, student_count - 1);
   return cut ? append_result::added_name_cut : append_result::added;
 }
 

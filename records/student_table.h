@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 namespace quillmark {
 
@@ -39,58 +38,10 @@ bool parse_record(const char* line, student& s);
 enum class append_result { added, added_name_cut, table_full };
 
 // Appends `line` as a new current record in slot student_count, unless all
-// 100 slots are in use; then nothing changes.
+// 100 slots are in use; then nothing changes. A slot's name and number are
+// written here and nowhere else, which the index of records/student_index
+// relies on.
 append_result append_line(student_table& a, int& student_count, const char* text);
-
-// True when two name fields hold the same 12 bytes: two loads and two
-// comparisons, where memcmp may be a call.
-inline bool same_name_field(const char (&x)[12], const char (&y)[12]) {
-  std::uint64_t x_head, y_head;
-  std::uint32_t x_tail, y_tail;
-  std::memcpy(&x_head, x, 8);
-  std::memcpy(&y_head, y, 8);
-  std::memcpy(&x_tail, x + 8, 4);
-  std::memcpy(&y_tail, y + 8, 4);
-  return ((x_head ^ y_head) | (x_tail ^ y_tail)) == 0;
-}
-
-// Calls visit(s) for every slot in use, deleted or not, for which
-// matches(s) is true, in table order. The slots are tested four at a time
-// with one branch: a match is rare, and a branch per slot costs more than
-// the test itself.
-template <class Matches, class Visit>
-void for_each_matching(student_table& a, int student_count, Matches matches, Visit visit) {
-  int i = 0;
-  for (; i + 4 <= student_count; i += 4)
-    if (matches(a[i]) + matches(a[i + 1]) + matches(a[i + 2]) + matches(a[i + 3]) != 0)
-      for (int j = i; j < i + 4; ++j)
-        if (matches(a[j])) visit(a[j]);
-  for (; i < student_count; ++i)
-    if (matches(a[i])) visit(a[i]);
-}
-
-// Calls visit(s) for every slot in use, deleted or not, whose name equals
-// `word` byte for byte (up to the zero byte).
-template <class Visit>
-void for_each_named(student_table& a, int student_count, const char* word, Visit visit) {
-  // A name is followed by zero bytes to the end of its field (parse_record
-  // and the all-zero start of the table see to that), so it equals the word
-  // exactly when the whole field equals the word padded the same way. A
-  // comparison of 12 bytes takes a few instructions; strcmp is a call.
-  char key[sizeof(student::name)] = {};
-  const std::size_t length = strnlen(word, sizeof key);
-  if (length == sizeof key) return;  // longer than any name
-  std::memcpy(key, word, length);
-  for_each_matching(
-      a, student_count, [&key](const student& s) { return same_name_field(s.name, key); }, visit);
-}
-
-// Calls visit(s) for every slot in use, deleted or not, whose number is `number`.
-template <class Visit>
-void for_each_numbered(student_table& a, int student_count, std::int32_t number, Visit visit) {
-  for_each_matching(
-      a, student_count, [number](const student& s) { return s.number == number; }, visit);
-}
 
 // Calls visit(s) for every current record, in table order.
 template <class Table, class Visit>
