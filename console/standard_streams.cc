@@ -12,6 +12,10 @@ namespace {
 int input_error = 0;
 int output_error = 0;
 bool output_dropped = false;
+// Whether the descriptors were terminals when the streams were made: after a
+// hangup isatty says no more.
+bool terminal_in = false;
+bool terminal_out = false;
 
 ssize_t read_input(void*, char* buffer, std::size_t size) {
   for (;;) {
@@ -20,13 +24,14 @@ ssize_t read_input(void*, char* buffer, std::size_t size) {
     if (got >= 0) return got;
     // EINTR without a hangup: a stop and continue, or another signal's
     // handler; the loop's test of the flag tells them apart.
-    if (errno == EINTR) continue;
+    const int error = errno;
+    if (error == EINTR) continue;
     // A terminal that went away fails its reads before SIGHUP arrives.
-    if (errno == EIO && isatty(STDIN_FILENO)) {
+    if (error == EIO && terminal_in) {
       note_hangup();
       return 0;
     }
-    input_error = errno;
+    input_error = error;
   }
 }
 
@@ -42,7 +47,7 @@ ssize_t write_output(void*, const char* data, std::size_t size) {
     // A termination request must not wait for a reader that does not drain
     // the pipe: the output is given up so the save can follow.
     if (error == EINTR && !hung_up()) continue;
-    if (error == EIO && isatty(STDOUT_FILENO)) note_hangup();
+    if (error == EIO && terminal_out) note_hangup();
     if (!hung_up() && output_error == 0) output_error = error;
     output_dropped = true;
   }
@@ -54,6 +59,7 @@ ssize_t write_output(void*, const char* data, std::size_t size) {
 }  // namespace
 
 std::FILE* open_console_input() {
+  terminal_in = isatty(STDIN_FILENO);
   cookie_io_functions_t functions = {};
   functions.read = read_input;
   std::FILE* in = fopencookie(nullptr, "r", functions);
@@ -61,6 +67,7 @@ std::FILE* open_console_input() {
 }
 
 std::FILE* open_console_output() {
+  terminal_out = isatty(STDOUT_FILENO);
   cookie_io_functions_t functions = {};
   functions.write = write_output;
   std::FILE* out = fopencookie(nullptr, "w", functions);

@@ -133,7 +133,8 @@ inline constexpr std::string_view save_failed =
     "datain.txt\xce\xb4\xb8\xc4\xb6\xaf: ";
 
 // 读取输入失败: (reading the input failed)
-inline constexpr std::string_view input_failed = "\xb6\xc1\xc8\xa1\xca\xe4\xc8\xeb\xca\xa7\xb0\xdc: ";
+inline constexpr std::string_view input_failed =
+    "\xb6\xc1\xc8\xa1\xca\xe4\xc8\xeb\xca\xa7\xb0\xdc: ";
 
 // 输出失败: (writing the output failed)
 inline constexpr std::string_view output_failed = "\xca\xe4\xb3\xf6\xca\xa7\xb0\xdc: ";
