@@ -272,7 +272,9 @@ TEST(Signals, BrokenStandardStreamsAndLimitsKeepTheRecordsAndSayWhatFailed) {
   // The read after the one that took the whole session from the file is
   // made to fail; strace counts the reads of the program from its start, as
   // a run on a copy of the class shows them.
+  // LeakSanitizer cannot stop a traced process to look for leaks.
   const std::string failing_read =
+      "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
       "mkdir reference && cp datain.txt session reference/ && "
       "(cd reference && setarch \"$(uname -m)\" -R strace -qq -e trace=read -o trace \"$0\" "
       "<session >/dev/null 2>&1); "
