@@ -7,6 +7,8 @@
 #include "console/command_line.h"
 #include "console/load.h"
 #include "console/output.h"
+#include "console/signals.h"
+#include "console/standard_streams.h"
 #include "console/texts.h"
 #include "records/save.h"
 
@@ -26,8 +28,8 @@ shared_line line_buffer;
 void set_buffering(console io) {
   static char out_block[1 << 18];
   static char in_block[1 << 16];
-  const bool terminal_in = isatty(fileno(io.in));
-  if (terminal_in || isatty(fileno(io.out)))
+  const bool terminal_in = isatty(STDIN_FILENO);
+  if (terminal_in || isatty(STDOUT_FILENO))
     std::setvbuf(io.out, out_block, _IOLBF, sizeof out_block);
   else
     std::setvbuf(io.out, out_block, _IOFBF, sizeof out_block);
@@ -43,8 +45,11 @@ void report_error(std::FILE* err, std::string_view message, int error) {
 }  // namespace
 
 int run(int argc, char** argv, command_loop_function loop) {
-  const console io{stdin, stdout, stderr};
-  if (argc > 1) return answer_arguments(argc, argv, io.out, io.err);
+  // Nothing can be said without the streams; there is nothing to save yet.
+  if (open_closed_standard_descriptors() != 0) return 1;
+  ignore_write_signals();
+  if (argc > 1) return answer_arguments(argc, argv, stdout, stderr);
+  const console io{open_console_input(), open_console_output(), stderr};
   set_buffering(io);
   int student_count = 0;
   data_file file;
@@ -53,18 +58,38 @@ int run(int argc, char** argv, command_loop_function loop) {
     report_error(io.err, texts::unreadable, error);
     return 1;
   }
+  // Only now: a hangup during the load has nothing typed to keep, and its
+  // default action leaves the file as it was.
+  end_input_on_hangup();
   put(io.out, texts::load_done);
   loop(a, student_count, line_buffer, io);
-  const int error = save_data_file(data_file_name, a, student_count, file);
-  // The bytes beyond the table are copied by now, or never will be.
-  close_data_file(file);
+  int error;
+  {
+    // A signal in the middle of the save would leave the temporary file; it
+    // waits until the file is replaced or the failed save has cleaned up.
+    const stop_signals_held held;
+    error = save_data_file(data_file_name, a, student_count, file);
+    // The bytes beyond the table are copied by now, or never will be.
+    close_data_file(file);
+  }
+  int status = 0;
   if (error != 0) {
     std::fflush(io.out);
     report_error(io.err, texts::save_failed, error);
-    return 1;
+    status = 1;
+  } else {
+    put(io.out, texts::saved);
   }
-  put(io.out, texts::saved);
-  return 0;
+  std::fflush(io.out);
+  if (const int input_error = console_input_error()) {
+    report_error(io.err, texts::input_failed, input_error);
+    status = 1;
+  }
+  if (const int output_error = console_output_error()) {
+    report_error(io.err, texts::output_failed, output_error);
+    status = 1;
+  }
+  return status;
 }
 
 }  // namespace quillmark

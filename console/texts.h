@@ -132,6 +132,13 @@ inline constexpr std::string_view save_failed =
     "\xb1\xa3\xb4\xe6\xca\xa7\xb0\xdc\xa3\xac"
     "datain.txt\xce\xb4\xb8\xc4\xb6\xaf: ";
 
+// 读取输入失败: (reading the input failed)
+inline constexpr std::string_view input_failed =
+    "\xb6\xc1\xc8\xa1\xca\xe4\xc8\xeb\xca\xa7\xb0\xdc: ";
+
+// 输出失败: (writing the output failed)
+inline constexpr std::string_view output_failed = "\xca\xe4\xb3\xf6\xca\xa7\xb0\xdc: ";
+
 // 数据文件超过100条记录，其余内容未读入，保存时原样保留
 // (the data file holds more than 100 records; the rest was not read in and is
 // kept as it is at the save)

@@ -39,6 +39,8 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
       {texts::esc_line, "ESC\n"},
       {texts::unreadable, "无法读取数据文件datain.txt: "},
       {texts::save_failed, "保存失败，datain.txt未改动: "},
+      {texts::input_failed, "读取输入失败: "},
+      {texts::output_failed, "输出失败: "},
       {texts::overflow, "数据文件超过100条记录，其余内容未读入，保存时原样保留\n"},
       {texts::name_cut, "姓名超过11字节，已截断为: "},
       {texts::table_full, "记录已满，最多100条，此行未添加\n"},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fault injection on the real binaries: every system call that the load and
-# the save make is, in one run, failed with a fitting errno and, in another
-# run, met with SIGKILL, using strace's -e inject=.
+# the save make is, in one run, failed with a fitting errno, in another met
+# with SIGKILL, and in three more met with SIGTERM, SIGINT and SIGHUP, using
+# strace's -e inject=.
 #
 #   tests/fault_injection.sh QUILLMARK_BINARY QUILLMARK_BASIC_BINARY
 #
@@ -11,14 +12,25 @@
 # After every injected run:
 # - datain.txt is byte for byte the old content or the complete new one;
 # - a failed call leaves no temporary file (datain.txt.XXXXXX), gives exit
-#   status 1 and a message on standard error, and never the confirmation;
-#   a call whose failure the program can live with (the buffer-size query of
-#   stdio, the close of a file read to its end, the flush of the folder
-#   after the rename) gives the normal run: status 0 and the new content;
+#   status 1 and a message on standard error, and never the confirmation.
+#   Only these calls may fail unnoticed, with the normal run (status 0, the
+#   new content, no new message) as the result: the buffer-size query of
+#   stdio (fstat of an open file), the permission query of the old file (the
+#   new file then gets the bits a new file gets), the reads, position queries
+#   and close of the data file (stdio tries a failed read again, and the
+#   content check tells whether every byte arrived), and the flush of the
+#   folder after the rename. Every other call must fail the save: above all
+#   each write, fsync and close of the temporary file and the rename;
 # - a SIGKILL leaves the old or the new content; a temporary file may stay
 #   when the kill came between its creation and the rename. Such a file is
 #   counted and reported, not removed: a later run cannot tell it from the
-#   file of another run still in progress, so cleaning up is left to a person.
+#   file of another run still in progress, so cleaning up is left to a person;
+# - a SIGTERM, SIGINT or SIGHUP never leaves a temporary file. During the
+#   save it waits for the save to finish: SIGTERM and SIGHUP then give the
+#   normal run, SIGINT ends the program as Ctrl-C does (status 130) with the
+#   new content. Before the console is reached (during the load) each may
+#   end the program with its default action; SIGTERM and SIGHUP then leave
+#   the old content.
 # Exit status: 0 when every run held, 1 otherwise, and 1 too when strace is
 # missing or cannot trace here: a test that cannot run has not passed.
 set -uo pipefail
@@ -66,8 +78,10 @@ errno_for() {
   esac
 }
 
-# Prints "name occurrence" for each call of the trace on the load or the
-# save path; the occurrence counts the calls of that name from the start.
+# Prints "name occurrence kind" for each call of the trace on the load or the
+# save path; the occurrence counts the calls of that name from the start. The
+# kind is "may" for a call that the program may live with (see the top) and
+# "must" for one whose failure must fail the save.
 path_calls() {
   awk '
     {
@@ -80,11 +94,22 @@ path_calls() {
       on_path = 0
       if (index($0, "datain.txt")) { on_path = 1; started = 1 }
       else if (started && name == "openat" && index($0, "O_DIRECTORY")) on_path = 1
-      else if (fd in open_fds) on_path = 1
+      else if (fd in kind_of) on_path = 1
       if (!on_path) next
-      if (name == "openat" && ret ~ /^[0-9]+$/) open_fds[ret] = 1
-      if (name == "close") delete open_fds[fd]
-      print name, n
+      # A lookup of a missing key would add it: ask "in" first.
+      of = (fd in kind_of) ? kind_of[fd] : ""
+      kind = "must"
+      if (name ~ /^(fstat|newfstatat)$/ && index($0, "AT_EMPTY_PATH")) kind = "may"
+      else if (name ~ /^(stat|newfstatat)$/ && index($0, "datain.txt") && !index($0, "AT_SYMLINK_NOFOLLOW")) kind = "may"
+      else if (of == "data" && name ~ /^(read|lseek|close)$/) kind = "may"
+      else if (of == "folder") kind = "may"
+      if (name == "openat" && ret ~ /^[0-9]+$/) {
+        if (index($0, "O_DIRECTORY")) { kind_of[ret] = "folder"; kind = "may" }
+        else if (index($0, "O_CREAT")) kind_of[ret] = "temporary"
+        else kind_of[ret] = "data"
+      }
+      if (name == "close") delete kind_of[fd]
+      print name, n, kind
     }' "$1"
 }
 
@@ -95,6 +120,7 @@ temporaries() { find "$1" -name 'datain.txt.??????' | sort; }
 content() { if [ -e "$1" ]; then od -An -v -tx1 "$1"; else echo missing; fi; }
 
 injections=0 survived=0 failures=0 failed_cleanly=0 tolerated=0 killed=0 stale=0
+signalled=0 saved_through=0 ended_by_signal=0
 fail() {
   failures=$((failures + 1))
   echo "FAIL [$scenario $1]: $2"
@@ -130,16 +156,16 @@ run_scenario() {
   calls=$(path_calls "$work/trace")
   [ -n "$calls" ] || fail reference "no calls found on the load and save path"
 
-  local name n kind
-  while read -r name n; do
-    for kind in error kill; do
+  local name n may kind
+  while read -r name n may; do
+    for kind in error kill TERM INT HUP; do
       local what="$name#$n $kind"
       local injection
-      if [ $kind = error ]; then
-        injection="$name:error=$(errno_for "$name"):when=$n"
-      else
-        injection="$name:signal=KILL:when=$n"
-      fi
+      case $kind in
+        error) injection="$name:error=$(errno_for "$name"):when=$n" ;;
+        kill) injection="$name:signal=KILL:when=$n" ;;
+        *) injection="$name:signal=$kind:when=$n" ;;
+      esac
       injections=$((injections + 1))
       rm -rf "$work/run" && cp -a "$base" "$work/run"
       # The outer redirection keeps the shell's note of a killed child quiet.
@@ -159,8 +185,28 @@ run_scenario() {
           [ "$now" = "$old" ] || fail "$what" "temporary file left beside the new content"
         fi
         [ $failures = "$before_failures" ] && killed=$((killed + 1))
+      elif [ $kind != error ]; then
+        signalled=$((signalled + 1))
+        [ -z "$left" ] || fail "$what" "temporary file left: $left"
+        local signal_status=$((128 + $(kill -l "$kind")))
+        if [ "$status" = "$signal_status" ]; then
+          # Ended by the signal: during the load, or SIGINT after the save.
+          if [ $kind != INT ] && [ "$now" != "$old" ]; then
+            fail "$what" "ended by the signal after the file was replaced"
+          fi
+          [ $failures = "$before_failures" ] && ended_by_signal=$((ended_by_signal + 1))
+        elif [ "$status" = 0 ] && [ $kind != INT ]; then
+          [ "$now" = "$new" ] || fail "$what" "status 0 without the new content"
+          grep -qF "$confirmation" "$work/out" || fail "$what" "status 0 without the confirmation"
+          cmp -s "$work/err" "$work/reference.err" || fail "$what" "status 0 with a new message"
+          [ $failures = "$before_failures" ] && saved_through=$((saved_through + 1))
+        else
+          fail "$what" "exit status $status"
+        fi
       elif [ "$status" = 0 ]; then
-        # The program lived with the failure: the normal run, all of it.
+        # The program lived with the failure: only a call of the list may
+        # give that, and then the normal run, all of it.
+        [ "$may" = may ] || fail "$what" "a failure of this call went unnoticed (status 0)"
         [ "$now" = "$new" ] || fail "$what" "status 0 without the new content"
         grep -qF "$confirmation" "$work/out" || fail "$what" "status 0 without the confirmation"
         cmp -s "$work/err" "$work/reference.err" || fail "$what" "status 0 with a new message"
@@ -214,4 +260,7 @@ run_scenario missing "$full" datain.txt
 echo "fault injection: $injections injections, $survived survived" \
   "($failed_cleanly failed cleanly, $tolerated lived with, $killed killed;" \
   "$stale kills left a temporary file), $failures faults"
+echo "signals: $signalled injections of SIGTERM, SIGINT and SIGHUP," \
+  "$saved_through saved through the signal, $ended_by_signal ended by it;" \
+  "none may leave a temporary file"
 [ "$failures" = 0 ]

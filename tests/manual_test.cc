@@ -63,6 +63,8 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::esc_line,
       texts::unreadable,
       texts::save_failed,
+      texts::input_failed,
+      texts::output_failed,
       texts::overflow,
       texts::name_cut,
       texts::table_full,

@@ -1,0 +1,330 @@
+// Signals, hangups and broken standard streams, on the real binaries: a
+// session on a pseudo-terminal that gets SIGHUP, SIGTERM or SIGINT while it
+// waits, a terminal closed under a waiting program, and shell runs with a
+// file-size limit, a closed pipe, a full device, closed descriptors and a
+// failing standard input.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/gbk.h"
+#include "tests/run_program.h"
+
+extern char** environ;
+
+namespace quillmark::testing {
+namespace {
+
+const std::string add_prompt = gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n");
+const std::string change_prompt =
+    gbk("请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n");
+const std::string change_name_prompt = gbk("请输入该学生姓名 新分数\n");
+const std::string change_number_prompt = gbk("请输入该学生学号 新分数\n");
+const std::string change_done = gbk("修改学生成绩完毕\n");
+const std::string delete_prompt =
+    gbk("请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改\n");
+const std::string delete_number_prompt = gbk("请输入该学生学号\n");
+const std::string delete_done = gbk("删除完毕\n");
+const std::string overflow = gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n");
+
+int exit_status(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A pseudo-terminal in raw mode, so bytes pass through it unchanged.
+struct terminal {
+  int master = -1;
+  std::string slave_name;
+
+  terminal() {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::abort();
+    slave_name = ptsname(master);
+    const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) std::abort();
+    termios mode;
+    tcgetattr(slave, &mode);
+    cfmakeraw(&mode);
+    tcsetattr(slave, TCSANOW, &mode);
+    close(slave);
+  }
+  ~terminal() { close_master(); }
+  void close_master() {
+    if (master >= 0) close(master);
+    master = -1;
+  }
+  terminal(const terminal&) = delete;
+  terminal& operator=(const terminal&) = delete;
+};
+
+// A program started in a session of its own with the terminal as its
+// controlling terminal, standard input and output, so that closing the
+// terminal hangs it up as closing a window does. Standard error is a pipe.
+struct on_terminal {
+  pid_t pid = -1;
+  int err = -1;
+
+  on_terminal(const char* binary, const std::string& dir, const terminal& tty) {
+    int err_pipe[2];
+    if (pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Opened without O_NOCTTY by a session leader: its controlling terminal.
+    posix_spawn_file_actions_addopen(&actions, 0, tty.slave_name.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, 0, 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    char* argv[] = {const_cast<char*>(binary), nullptr};
+    if (posix_spawn(&pid, binary, &actions, &attributes, argv, environ) != 0) std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(err_pipe[1]);
+    err = err_pipe[0];
+  }
+  ~on_terminal() { close(err); }
+  on_terminal(const on_terminal&) = delete;
+  on_terminal& operator=(const on_terminal&) = delete;
+
+  // Standard error to its end, then the exit status.
+  int finish(std::string& err_text) {
+    char block[4096];
+    ssize_t n;
+    while ((n = read(err, block, sizeof block)) > 0)
+      err_text.append(block, static_cast<std::size_t>(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return exit_status(status);
+  }
+};
+
+// Reads the terminal until `got` is `expected` or holds more, or nothing
+// comes for five seconds; the program is then waiting, or has gone wrong.
+void read_until(int fd, std::string& got, const std::string& expected) {
+  while (got.size() < expected.size()) {
+    pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) return;
+    char block[4096];
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n <= 0) return;
+    got.append(block, static_cast<std::size_t>(n));
+  }
+}
+
+const std::string small_class = "A 1001 95\nB 1002 58\n";
+
+TEST(Signals, HangupOrTerminationWhileWaitingSavesWhatWasTypedAndInterruptLeavesTheFile) {
+  // What is typed, what the program prints before it waits, and what it
+  // prints after a hangup or termination ends its input there.
+  const struct {
+    const char* place;
+    const char* binary;
+    std::string typed;
+    std::string before;
+    std::string after;
+    std::string file;
+  } cases[] = {
+      {"at a command line", full_binary, "a\nC 1003 70\nESC\n",
+       load_done() + menu_lines() + add_prompt + menu_lines(), saved(),
+       small_class + "C 1003 70\n"},
+      {"in add mode", full_binary, "a\nC 1003 70\n", load_done() + menu_lines() + add_prompt,
+       menu_lines() + saved(), small_class + "C 1003 70\n"},
+      {"in change mode, at a name", full_binary,
+       "b\n" + gbk("学号\n") + "1001 77\n" + gbk("姓名\n"),
+       load_done() + menu_lines() + change_prompt + change_number_prompt + change_name_prompt,
+       change_done + menu_lines() + saved(), "A 1001 77\nB 1002 58\n"},
+      {"in delete mode", full_binary, "d\n" + gbk("学号\n") + "1002\n",
+       load_done() + menu_lines() + delete_prompt + delete_number_prompt,
+       delete_done + menu_lines() + saved(), "A 1001 95\n"},
+      {"in the basic edition's add mode", basic_binary, "a\nC 1003 70\n",
+       load_done() + menu_lines() + add_prompt, saved(), small_class + "C 1003 70\n"},
+  };
+  const struct {
+    int number;
+    bool saves;
+  } signals[] = {{SIGHUP, true}, {SIGTERM, true}, {SIGINT, false}};
+  for (const auto& c : cases) {
+    for (const auto& s : signals) {
+      SCOPED_TRACE(std::string(c.place) + ", " + strsignal(s.number));
+      scratch_dir dir;
+      write_file(dir.file("datain.txt"), small_class);
+      terminal tty;
+      on_terminal program(c.binary, dir.path(), tty);
+      ASSERT_EQ(write(tty.master, c.typed.data(), c.typed.size()),
+                static_cast<ssize_t>(c.typed.size()));
+      std::string out;
+      read_until(tty.master, out, c.before);
+      ASSERT_EQ(out, c.before);
+      kill(program.pid, s.number);
+      const std::string expected_out = c.before + (s.saves ? c.after : "");
+      read_until(tty.master, out, expected_out);
+      std::string err;
+      const int status = program.finish(err);
+      EXPECT_EQ(out, expected_out);
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(status, s.saves ? 0 : 130);
+      EXPECT_EQ(read_file(dir.file("datain.txt")), s.saves ? c.file : small_class);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                              std::filesystem::directory_iterator()),
+                1)
+          << "a file beside datain.txt";
+    }
+  }
+}
+
+TEST(Signals, TerminalClosedUnderAWaitingProgramSavesWhatWasTyped) {
+  const struct {
+    const char* binary;
+    std::string before;
+  } cases[] = {{full_binary, load_done() + menu_lines() + add_prompt},
+               {basic_binary, load_done() + menu_lines() + add_prompt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.binary);
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), small_class);
+    terminal tty;
+    on_terminal program(c.binary, dir.path(), tty);
+    const std::string typed = "a\nC 1003 70\n";
+    ASSERT_EQ(write(tty.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    std::string out;
+    read_until(tty.master, out, c.before);
+    ASSERT_EQ(out, c.before);
+    // The window closes: the rest of the output has nowhere to go, and that
+    // is no error.
+    tty.close_master();
+    std::string err;
+    EXPECT_EQ(program.finish(err), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(read_file(dir.file("datain.txt")), small_class + "C 1003 70\n");
+  }
+}
+
+// A class of 150 records of some 70 bytes each: more than the table holds,
+// and more than one 4 KiB block of the file.
+std::string large_class() {
+  std::string text;
+  for (int i = 1; i <= 150; ++i)
+    text += "N" + std::to_string(i) + " " + std::to_string(1000 + i) + " " +
+            std::to_string(i % 101) + " " + std::string(50, 'x') + "\n";
+  return text;
+}
+
+// The class saved after `changed_score` was given to number 1001 (or none):
+// the table's 100 records as the save writes them, then the other 50 lines
+// as they were.
+std::string large_class_saved(int changed_score) {
+  std::string text;
+  for (int i = 1; i <= 100; ++i)
+    text += "N" + std::to_string(i) + " " + std::to_string(1000 + i) + " " +
+            std::to_string(i == 1 && changed_score >= 0 ? changed_score : i % 101) + "\n";
+  for (int i = 101; i <= 150; ++i)
+    text += "N" + std::to_string(i) + " " + std::to_string(1000 + i) + " " +
+            std::to_string(i % 101) + " " + std::string(50, 'x') + "\n";
+  return text;
+}
+
+// Runs `script` with bash in `dir`, $0 the full edition, standard input on
+// /dev/null, and collects both outputs.
+program_result run_shell(const std::string& script, const std::string& dir) {
+  scratch_dir outputs;
+  const std::string out = outputs.file("out"), err = outputs.file("err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  char* argv[] = {const_cast<char*>("bash"), const_cast<char*>("-c"),
+                  const_cast<char*>(script.c_str()), const_cast<char*>(full_binary), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, "bash", &actions, nullptr, argv, environ) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {read_file(out), read_file(err), exit_status(status)};
+}
+
+bool have(const char* tool) {
+  return run_shell(std::string("command -v ") + tool + " >/dev/null", "/").status == 0;
+}
+
+TEST(Signals, BrokenStandardStreamsAndLimitsKeepTheRecordsAndSayWhatFailed) {
+  // The session changes number 1001 to 77; "reports" adds two hundred grade
+  // reports, far more output than a pipe holds.
+  const std::string session = "b\n" + gbk("学号\n") + "1001 77\nESC\n";
+  std::string reports = session;
+  for (int i = 0; i < 200; ++i) reports += "c\n";
+  const std::string dialogue = load_done() + menu_lines() + change_prompt + change_number_prompt +
+                               change_done + menu_lines();
+  // The read after the one that took the whole session from the file is
+  // made to fail; strace counts the reads of the program from its start, as
+  // a run on a copy of the class shows them.
+  // LeakSanitizer cannot stop a traced process to look for leaks.
+  const std::string failing_read =
+      "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
+      "mkdir reference && cp datain.txt session reference/ && "
+      "(cd reference && setarch \"$(uname -m)\" -R strace -qq -e trace=read -o trace \"$0\" "
+      "<session >/dev/null 2>&1); "
+      "n=$(awk '/^read\\(/ { n++ } /^read\\(0,/ { print n + 1; exit }' reference/trace); "
+      "rm -r reference; "
+      "exec setarch \"$(uname -m)\" -R strace -qq -o /dev/null -e trace=read "
+      "-e inject=read:error=EIO:when=$n \"$0\" <session";
+  const struct {
+    const char* name;
+    std::string script;
+    std::string out;
+    std::string err;
+    int status;
+    std::string file;
+  } cases[] = {
+      {"a file-size limit below the new file", "ulimit -f 4; exec \"$0\" <session", dialogue,
+       overflow + gbk("保存失败，datain.txt未改动: ") + "File too large\n", 1, large_class()},
+      {"output into a pipe closed early", "\"$0\" <reports | head -1; exit ${PIPESTATUS[0]}",
+       load_done(), overflow + gbk("输出失败: ") + "Broken pipe\n", 1, large_class_saved(77)},
+      {"output on a full device", "exec \"$0\" <session >/dev/full", "",
+       overflow + gbk("输出失败: ") + "No space left on device\n", 1, large_class_saved(77)},
+      {"standard input closed", "exec \"$0\" <&-", load_done() + menu_lines() + saved(), overflow,
+       0, large_class_saved(-1)},
+      {"standard output closed", "exec \"$0\" <session >&-", "", overflow, 0,
+       large_class_saved(77)},
+      {"standard error closed", "exec \"$0\" <session 2>&-", dialogue + saved(), "", 0,
+       large_class_saved(77)},
+      {"a folder as standard input", "exec \"$0\" <.", load_done() + menu_lines() + saved(),
+       overflow + gbk("读取输入失败: ") + "Is a directory\n", 1, large_class_saved(-1)},
+      {"a read of standard input that fails", failing_read, dialogue + saved(),
+       overflow + gbk("读取输入失败: ") + "Input/output error\n", 1, large_class_saved(77)},
+  };
+  ASSERT_TRUE(have("strace")) << "strace is needed (Debian package strace)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), large_class());
+    write_file(dir.file("session"), session);
+    write_file(dir.file("reports"), reports);
+    const program_result r = run_shell(c.script, dir.path());
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(read_file(dir.file("datain.txt")) == c.file) << "datain.txt not as expected";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              3)
+        << "a file beside datain.txt and the two scripts";
+  }
+}
+
+}  // namespace
+}  // namespace quillmark::testing
