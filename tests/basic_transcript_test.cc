@@ -19,8 +19,10 @@ using testing::basic_binary;
 using testing::full_binary;
 using testing::gbk;
 using testing::load_done;
+using testing::masked;
 using testing::menu_lines;
 using testing::read_file;
+using testing::recovery_file;
 using testing::run_program;
 using testing::saved;
 using testing::scratch_dir;
@@ -116,7 +118,9 @@ TEST(BasicTranscript, AFailedSaveLeavesTheOldFileAndExitsWithOne) {
     const auto r =
         run_program(unable_to_write(tools, binary).c_str(), dir.path(), gbk("a\nB 2 70\nESC\ne\n"));
     EXPECT_EQ(r.out, after_one_add(binary)) << binary;
-    EXPECT_EQ(r.err, save_failed + "File too large\n") << binary;
+    EXPECT_EQ(r.err, save_failed + "File too large\n" + gbk("无法另存，本次的记录如下:\n") +
+                         "A 1 90\nB 2 70\n")
+        << binary;
     EXPECT_EQ(r.status, 1) << binary;
     EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1 90\n") << binary;
     EXPECT_EQ(listing(dir.path()), "datain.txt\n") << binary;
@@ -129,9 +133,14 @@ TEST(BasicTranscript, AFailedSaveThroughADanglingLinkCreatesNothing) {
     ASSERT_EQ(symlink("missing/datain.txt", dir.file("datain.txt").c_str()), 0);
     const auto r = run_program(binary, dir.path(), gbk("a\nB 2 70\nESC\n"));
     EXPECT_EQ(r.out, after_one_add(binary)) << binary;
-    EXPECT_EQ(r.err, save_failed + "No such file or directory\n") << binary;
+    EXPECT_EQ(masked(r.err), gbk("注意：无法在datain.txt所在的文件夹中保存，退出时将另存: ") +
+                                 "No such file or directory\n" + save_failed +
+                                 "No such file or directory\n" +
+                                 gbk("本次的记录已另存为: datain.txt.unsaved-XXXXXX\n"))
+        << binary;
     EXPECT_EQ(r.status, 1) << binary;
-    EXPECT_EQ(listing(dir.path()), "datain.txt\n") << binary;
+    EXPECT_EQ(masked(listing(dir.path())), "datain.txt\ndatain.txt.unsaved-XXXXXX\n") << binary;
+    EXPECT_EQ(read_file(recovery_file(dir.path())), "B 2 70\n") << binary;
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing"))) << binary;
   }
 }

@@ -89,7 +89,7 @@ path_calls() {
 }
 
 # Lists the temporary files beside the data file, in any folder of the scenario.
-temporaries() { find "$1" -name 'datain.txt.??????' | sort; }
+temporaries() { find "$1" -name 'datain.txt.saving-??????' | sort; }
 
 # content FILE: the bytes, or a marker for a missing file, as a hex dump.
 content() { if [ -e "$1" ]; then od -An -v -tx1 "$1"; else echo missing; fi; }

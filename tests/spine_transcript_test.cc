@@ -79,7 +79,7 @@ TEST(Spine, UnreadableDataFileStopsWithoutWritingAnything) {
   std::filesystem::create_directory(dir.file("datain.txt"));
   const program_result r = run_program(full_binary, dir.path(), "e\n");
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, gbk("无法读取数据文件datain.txt: ") + "Is a directory\n");
+  EXPECT_EQ(r.err, gbk("无法读取数据文件datain.txt: 不是普通文件\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("datain.txt")));
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("datain.txt")));
@@ -105,9 +105,15 @@ TEST(Spine, FailedSaveLeavesTheOldFileAndSaysSo) {
     ASSERT_EQ(symlink("gone/datain.txt", dir.file("datain.txt").c_str()), 0);
     const program_result r = run_program(full_binary, dir.path(), input);
     EXPECT_EQ(r.out, out);
-    EXPECT_EQ(r.err, gbk("保存失败，datain.txt未改动: ") + "No such file or directory\n");
+    EXPECT_EQ(masked(r.err), gbk("注意：无法在datain.txt所在的文件夹中保存，退出时将另存: ") +
+                                 "No such file or directory\n" +
+                                 gbk("保存失败，datain.txt未改动: ") +
+                                 "No such file or directory\n" +
+                                 gbk("本次的记录已另存为: datain.txt.unsaved-XXXXXX\n"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(stray_files(dir), 0);
+    // The records are in the recovery file, and nothing else is left.
+    EXPECT_EQ(stray_files(dir), 1);
+    EXPECT_EQ(read_file(recovery_file(dir.path())), "C 1003 77\n");
   }
   {
     // A file size limit of zero: the write of the new content fails.
@@ -119,7 +125,9 @@ TEST(Spine, FailedSaveLeavesTheOldFileAndSaysSo) {
     chmod(bin.file("q").c_str(), 0755);
     const program_result r = run_program(bin.file("q").c_str(), dir.path(), input);
     EXPECT_EQ(r.out, out);
-    EXPECT_EQ(r.err, gbk("保存失败，datain.txt未改动: ") + "File too large\n");
+    // No file can take a byte, so the records go to standard error.
+    EXPECT_EQ(r.err, gbk("保存失败，datain.txt未改动: ") + "File too large\n" +
+                         gbk("无法另存，本次的记录如下:\n") + "A 1001 95\nB 1002 58\nC 1003 77\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(read_file(dir.file("datain.txt")), old_file);
     EXPECT_EQ(stray_files(dir), 0);
