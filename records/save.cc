@@ -239,10 +239,15 @@ bool loaded_tail_intact(const data_file& loaded) {
 void recover(const char* path, const student_table& a, int student_count, const data_file& loaded,
              save_result& result) {
   result.tail_intact = loaded_tail_intact(loaded);
-  static constexpr const char* places[] = {"", "/tmp/"};
-  for (const char* place : places) {
+  const char* slash = std::strrchr(path, '/');
+  const char* base = slash != nullptr ? slash + 1 : path;
+  const struct {
+    const char* folder;
+    const char* name;
+  } places[] = {{"", path}, {"/tmp/", base}};
+  for (const auto& place : places) {
     char prefix[PATH_MAX], name[PATH_MAX];
-    if (!join(prefix, place, path, recovery_infix)) continue;
+    if (!join(prefix, place.folder, place.name, recovery_infix)) continue;
     const int fd = create_new(AT_FDCWD, prefix, name);
     if (fd < 0) continue;
     // The exclusive create gave 0600 less the umask; the owner must read it.

@@ -10,15 +10,15 @@
 # folder that holds them, or that use a descriptor one of those returned.
 # After every injected run:
 # - datain.txt is byte for byte the old content or the complete new one;
-# - a failed call leaves no temporary file (datain.txt.XXXXXX), gives exit
+# - a failed call leaves no temporary file (datain.txt.saving-XXXXXX), gives exit
 #   status 1 and a message on standard error, and never the confirmation;
 #   a call whose failure the program can live with (the buffer-size query of
 #   stdio, the close of a file read to its end, the flush of the folder
 #   after the rename) gives the normal run: status 0 and the new content;
 # - a SIGKILL leaves the old or the new content; a temporary file may stay
-#   when the kill came between its creation and the rename. Such a file is
-#   counted and reported, not removed: a later run cannot tell it from the
-#   file of another run still in progress, so cleaning up is left to a person.
+#   when the kill came between its creation and the rename. The next run,
+#   which holds the lock and so knows that no other run is saving, removes it
+#   and names it on standard error.
 # Exit status: 0 when every run held, 1 otherwise, 77 when strace is missing
 # or cannot trace here.
 set -uo pipefail
@@ -47,6 +47,7 @@ g() { printf '%s' "$1" | iconv -f UTF-8 -t GBK; }
 confirmation=$(g '修改后的信息已经保存')
 save_failed=$(g '保存失败，datain.txt未改动: ')
 unreadable=$(g '无法读取数据文件datain.txt: ')
+leftover_removed=$(g '已删除上次中断的保存留下的临时文件: ')
 name_kw=$(g '姓名')
 number_kw=$(g '学号')
 
@@ -157,6 +158,9 @@ run_scenario() {
         if [ -n "$left" ]; then
           stale=$((stale + 1))
           [ "$now" = "$old" ] || fail "$what" "temporary file left beside the new content"
+          (cd "$work/run" && "$binary" <"$input" >/dev/null 2>"$work/err.next")
+          [ -z "$(temporaries "$work/run")" ] || fail "$what" "the next run kept the temporary file"
+          grep -qF "$leftover_removed" "$work/err.next" || fail "$what" "the next run named no removed file"
         fi
         [ $failures = "$before_failures" ] && killed=$((killed + 1))
       elif [ "$status" = 0 ]; then
