@@ -50,25 +50,20 @@ void show_folder(data_folder& folder, const char* part, std::size_t length) {
   std::memcpy(folder.shown, joined, kept + length + 2);
 }
 
-// One step along a link: `folder.name` in `at` is the link; on return `at`
-// is the folder its text names and `folder.name` the last part of that text.
-// Returns 0 or an errno.
-int follow_link(int& at, data_folder& folder) {
-  char link[PATH_MAX];
-  const ssize_t length = readlinkat(at, folder.name, link, sizeof link - 1);
-  if (length < 0) return errno;
-  link[length] = '\0';
-  const char* slash = std::strrchr(link, '/');
-  const char* leaf = slash != nullptr ? slash + 1 : link;
-  // A link whose text ends in "/", "." or ".." names a folder, never a file.
+// Moves to the file that `text` names from `at`: on return `at` is the
+// folder of the text (the kernel follows any link among its folders) and
+// `folder.name` its last part. Returns 0 or an errno.
+int enter(int& at, data_folder& folder, char* text) {
+  const char* slash = std::strrchr(text, '/');
+  const char* leaf = slash != nullptr ? slash + 1 : text;
+  // A text that ends in "/", "." or ".." names a folder, never a file.
   if (leaf[0] == '\0' || std::strcmp(leaf, ".") == 0 || std::strcmp(leaf, "..") == 0) return EISDIR;
   if (!copy_text(folder.name, sizeof folder.name, leaf, std::strlen(leaf))) return ENAMETOOLONG;
   if (slash == nullptr) return 0;
-  const std::size_t part = static_cast<std::size_t>(slash - link);
-  show_folder(folder, link, part);
-  // The kernel follows any link among the folders of the text itself.
-  link[part == 0 ? 1 : part] = '\0';
-  const int next = open_folder(at, link);
+  const std::size_t part = static_cast<std::size_t>(slash - text);
+  show_folder(folder, text, part);
+  text[part == 0 ? 1 : part] = '\0';
+  const int next = open_folder(at, text);
   if (next < 0) return errno;
   if (at != AT_FDCWD) close(at);
   at = next;
@@ -78,12 +73,17 @@ int follow_link(int& at, data_folder& folder) {
 // Walks from `path` to the last link of its chain, leaving `at` on the
 // folder that holds the file and `folder.name` naming it there.
 int walk(const char* path, int& at, data_folder& folder) {
-  if (!copy_text(folder.name, sizeof folder.name, path, std::strlen(path))) return ENAMETOOLONG;
+  char text[PATH_MAX];
+  if (!copy_text(text, sizeof text, path, std::strlen(path))) return ENAMETOOLONG;
+  if (const int error = enter(at, folder, text)) return error;
   for (int hops = 0; hops < max_link_hops; ++hops) {
     struct stat st;
     if (fstatat(at, folder.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
     if (!S_ISLNK(st.st_mode)) return 0;
-    if (const int error = follow_link(at, folder)) return error;
+    const ssize_t length = readlinkat(at, folder.name, text, sizeof text - 1);
+    if (length < 0) return errno;
+    text[length] = '\0';
+    if (const int error = enter(at, folder, text)) return error;
   }
   return ELOOP;
 }

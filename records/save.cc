@@ -136,14 +136,21 @@ int write_new(int fd, const student_table& a, int student_count, const data_file
   return error;
 }
 
-// Copies the loaded file, which check_place found unchanged, into `fd` and
-// puts it on disk. Closes `fd` in every case.
-int copy_loaded(int fd, const data_file& loaded) {
+// Copies the old file in `folder` into `fd` and puts the copy on disk, when
+// the old file is still the loaded one, unchanged. Closes `fd` in every case.
+int copy_old(int fd, const data_folder& folder, const data_file& loaded) {
+  const int from = openat(folder.fd, folder.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (from < 0) {
+    const int error = errno;
+    close(fd);
+    return error;
+  }
+  file_identity now;
+  int error = identity_of(from, now);
+  if (error == 0 && !(now == loaded.loaded)) error = file_changed;
   static char block[1 << 16];
-  const int from = fileno(loaded.stream);
-  int error = 0;
-  for (off_t at = 0; error == 0;) {
-    const ssize_t got = pread(from, block, sizeof block, at);
+  while (error == 0) {
+    const ssize_t got = read(from, block, sizeof block);
     if (got < 0) error = errno;
     if (got <= 0) break;
     for (ssize_t done = 0; error == 0 && done < got;) {
@@ -151,8 +158,8 @@ int copy_loaded(int fd, const data_file& loaded) {
       if (put < 0) error = errno;
       if (put > 0) done += put;
     }
-    at += got;
   }
+  close(from);
   if (error == 0 && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   return error;
@@ -171,7 +178,7 @@ int keep_old_copy(const data_folder& folder, const data_file& loaded, const old_
   if (error != 0) {
     close(fd);
   } else {
-    error = copy_loaded(fd, loaded);
+    error = copy_old(fd, folder, loaded);
   }
   if (error == 0 && renameat(folder.fd, temporary, folder.fd, backup) != 0) error = errno;
   if (error != 0) unlinkat(folder.fd, temporary, 0);
