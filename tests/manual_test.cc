@@ -62,6 +62,14 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::overflow,
       texts::name_cut,
       texts::table_full,
+      texts::in_use,
+      texts::not_regular,
+      texts::changed_meanwhile,
+      texts::saved_instead,
+      texts::records_follow,
+      texts::cannot_save_here,
+      texts::leftover_removed,
+      texts::old_kept_as,
   };
   for (const std::string_view text : texts)
     EXPECT_NE(page.find(core(text)), std::string::npos) << "the manual lacks: " << core(text);
