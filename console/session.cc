@@ -10,6 +10,7 @@
 #include "console/signals.h"
 #include "console/standard_streams.h"
 #include "console/texts.h"
+#include "records/data_folder.h"
 #include "records/save.h"
 
 namespace quillmark {
@@ -38,8 +39,68 @@ void set_buffering(console io) {
 
 void report_error(std::FILE* err, std::string_view message, int error) {
   put(err, message);
-  put(err, std::strerror(error));
+  if (error == not_regular_file) {
+    put(err, texts::not_regular);
+  } else if (error == file_changed) {
+    put(err, texts::changed_meanwhile);
+  } else {
+    put(err, std::strerror(error));
+  }
   put(err, "\n");
+}
+
+// Where the session's data file lives, and who else is on it.
+struct claim {
+  data_folder folder;
+  std::FILE* err;
+};
+
+void report_leftover(void* context, const char* name) {
+  const claim& c = *static_cast<const claim*>(context);
+  put(c.err, texts::leftover_removed);
+  put(c.err, c.folder.shown);
+  put(c.err, name);
+  put(c.err, "\n");
+}
+
+// Before the load: finds the folder that holds the data file and locks it
+// for the rest of the run, then clears what a killed run left there. A
+// folder that cannot be found or locked only costs the lock; false when
+// another run holds it.
+bool claim_data_file(claim& c) {
+  find_data_folder(data_file_name, c.folder);
+  switch (lock_data_folder(c.folder)) {
+    case lock_result::busy:
+      put(c.err, texts::in_use);
+      return false;
+    case lock_result::taken:
+      remove_leftovers(c.folder, report_leftover, &c);
+      return true;
+    case lock_result::not_taken:
+      return true;
+  }
+  return true;
+}
+
+// After the load: says before any typing when the save will have to go
+// elsewhere.
+void warn_if_unsaveable(const data_folder& folder, std::FILE* err) {
+  if (const int error = folder_write_error(folder))
+    report_error(err, texts::cannot_save_here, error);
+}
+
+// After a failed save: where the records went instead, or the records.
+void report_save_failure(std::FILE* err, const save_result& saved, const student_table& table,
+                         int student_count, const data_file& file) {
+  report_error(err, texts::save_failed, saved.error);
+  if (saved.recovery[0] != '\0') {
+    put(err, texts::saved_instead);
+    put(err, saved.recovery);
+    put(err, "\n");
+    return;
+  }
+  put(err, texts::records_follow);
+  write_unsaved(err, table, student_count, file, saved.tail_intact);
 }
 
 }  // namespace
@@ -51,6 +112,10 @@ int run(int argc, char** argv, command_loop_function loop) {
   if (argc > 1) return answer_arguments(argc, argv, stdout, stderr);
   const console io{open_console_input(), open_console_output(), stderr};
   set_buffering(io);
+  // Nothing closes its folder: the descriptor, and the lock with it, last
+  // until the process ends.
+  claim held{{}, io.err};
+  if (!claim_data_file(held)) return 1;
   int student_count = 0;
   data_file file;
   if (const int error =
@@ -58,28 +123,38 @@ int run(int argc, char** argv, command_loop_function loop) {
     report_error(io.err, texts::unreadable, error);
     return 1;
   }
+  warn_if_unsaveable(held.folder, io.err);
   // Only now: a hangup during the load has nothing typed to keep, and its
   // default action leaves the file as it was.
   end_input_on_hangup();
   put(io.out, texts::load_done);
   loop(a, student_count, line_buffer, io);
-  int error;
+  save_result saved;
   {
     // A signal in the middle of the save would leave the temporary file; it
-    // waits until the file is replaced or the failed save has cleaned up.
-    const stop_signals_held held;
-    error = save_data_file(data_file_name, a, student_count, file);
-    // The bytes beyond the table are copied by now, or never will be.
-    close_data_file(file);
+    // waits until the file is replaced or the failed save has cleaned up
+    // and written its recovery file.
+    const stop_signals_held signals_held;
+    // keep_backup stays false until the load can tell which lines the save
+    // would write differently.
+    saved = save_data_file(data_file_name, held.folder, a, student_count, file,
+                           /*keep_backup=*/false);
   }
   int status = 0;
-  if (error != 0) {
+  if (saved.error != 0) {
     std::fflush(io.out);
-    report_error(io.err, texts::save_failed, error);
+    report_save_failure(io.err, saved, a, student_count, file);
     status = 1;
   } else {
     put(io.out, texts::saved);
+    if (saved.backup[0] != '\0') {
+      put(io.err, texts::old_kept_as);
+      put(io.err, saved.backup);
+      put(io.err, "\n");
+    }
   }
+  // The bytes beyond the table are copied by now, or never will be.
+  close_data_file(file);
   std::fflush(io.out);
   if (const int input_error = console_input_error()) {
     report_error(io.err, texts::input_failed, input_error);

@@ -211,5 +211,49 @@ inline constexpr std::string_view unknown_argument = "\xce\xb4\xd6\xaa\xb2\xce\x
 inline constexpr std::string_view usage_hint =
     "\xb1\xbe\xb3\xcc\xd0\xf2\xb2\xbb\xb4\xf8\xb2\xce\xca\xfd\xa3\xbb\xd3\xc3\xb7\xa8\xbc\xfb "
     "--help\n";
+// datain.txt正被另一个程序使用，请先关闭它
+// (datain.txt is being used by another program; close it first)
+inline constexpr std::string_view in_use =
+    "datain.txt\xd5\xfd\xb1\xbb\xc1\xed\xd2\xbb\xb8\xf6\xb3\xcc\xd0\xf2\xca\xb9\xd3\xc3\xa3\xac"
+    "\xc7\xeb\xcf\xc8\xb9\xd8\xb1\xd5\xcb\xfc\n";
+
+// 不是普通文件 (not a regular file), the reason after `unreadable`.
+inline constexpr std::string_view not_regular = "\xb2\xbb\xca\xc7\xc6\xd5\xcd\xa8\xce\xc4\xbc\xfe";
+
+// datain.txt在运行期间被其他程序改动，未覆盖
+// (datain.txt was changed by another program meanwhile; not overwritten),
+// the reason after `save_failed`.
+inline constexpr std::string_view changed_meanwhile =
+    "datain.txt\xd4\xda\xd4\xcb\xd0\xd0\xc6\xda\xbc\xe4\xb1\xbb\xc6\xe4\xcb\xfb\xb3\xcc\xd0\xf2"
+    "\xb8\xc4\xb6\xaf\xa3\xac\xce\xb4\xb8\xb2\xb8\xc7";
+
+// 本次的记录已另存为: (this session's records were saved instead as)
+inline constexpr std::string_view saved_instead =
+    "\xb1\xbe\xb4\xce\xb5\xc4\xbc\xc7\xc2\xbc\xd2\xd1\xc1\xed\xb4\xe6\xce\xaa: ";
+
+// 无法另存，本次的记录如下: (cannot save elsewhere either; the records
+// follow), then the records in the data file's format.
+inline constexpr std::string_view records_follow =
+    "\xce\xde\xb7\xa8\xc1\xed\xb4\xe6\xa3\xac\xb1\xbe\xb4\xce\xb5\xc4\xbc\xc7\xc2\xbc\xc8\xe7"
+    "\xcf\xc2:\n";
+
+// 注意：无法在datain.txt所在的文件夹中保存，退出时将另存:
+// (note: cannot save in the folder that holds datain.txt; at the exit the
+// records will be saved elsewhere)
+inline constexpr std::string_view cannot_save_here =
+    "\xd7\xa2\xd2\xe2\xa3\xba\xce\xde\xb7\xa8\xd4\xda"
+    "datain.txt\xcb\xf9\xd4\xda\xb5\xc4\xce\xc4\xbc\xfe\xbc\xd0\xd6\xd0\xb1\xa3\xb4\xe6\xa3\xac"
+    "\xcd\xcb\xb3\xf6\xca\xb1\xbd\xab\xc1\xed\xb4\xe6: ";
+
+// 已删除上次中断的保存留下的临时文件:
+// (removed the temporary file left by an interrupted save)
+inline constexpr std::string_view leftover_removed =
+    "\xd2\xd1\xc9\xbe\xb3\xfd\xc9\xcf\xb4\xce\xd6\xd0\xb6\xcf\xb5\xc4\xb1\xa3\xb4\xe6\xc1\xf4"
+    "\xcf\xc2\xb5\xc4\xc1\xd9\xca\xb1\xce\xc4\xbc\xfe: ";
+
+// 原来的datain.txt已保存为 (the old datain.txt was kept as), then the name.
+inline constexpr std::string_view old_kept_as =
+    "\xd4\xad\xc0\xb4\xb5\xc4"
+    "datain.txt\xd2\xd1\xb1\xa3\xb4\xe6\xce\xaa";
 
 }  // namespace quillmark::texts

@@ -46,6 +46,14 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
       {texts::table_full, "记录已满，最多100条，此行未添加\n"},
       {texts::unknown_argument, "未知参数: "},
       {texts::usage_hint, "本程序不带参数；用法见 --help\n"},
+      {texts::in_use, "datain.txt正被另一个程序使用，请先关闭它\n"},
+      {texts::not_regular, "不是普通文件"},
+      {texts::changed_meanwhile, "datain.txt在运行期间被其他程序改动，未覆盖"},
+      {texts::saved_instead, "本次的记录已另存为: "},
+      {texts::records_follow, "无法另存，本次的记录如下:\n"},
+      {texts::cannot_save_here, "注意：无法在datain.txt所在的文件夹中保存，退出时将另存: "},
+      {texts::leftover_removed, "已删除上次中断的保存留下的临时文件: "},
+      {texts::old_kept_as, "原来的datain.txt已保存为"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.bytes, gbk(c.utf8)) << c.utf8;
   EXPECT_EQ(texts::menu, testing::menu_lines());

@@ -1,5 +1,7 @@
 #include "records/data_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,11 +23,47 @@ void write_record_line(std::FILE* out, const student& s) {
 
 }  // namespace
 
+file_identity identity_from(const struct stat& st) {
+  return file_identity{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+int identity_of(int fd, file_identity& identity) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return errno;
+  identity = identity_from(st);
+  return 0;
+}
+
+bool operator==(const file_identity& x, const file_identity& y) {
+  const auto same_time = [](const timespec& p, const timespec& q) {
+    return p.tv_sec == q.tv_sec && p.tv_nsec == q.tv_nsec;
+  };
+  return x.exists == y.exists && x.device == y.device && x.inode == y.inode && x.size == y.size &&
+         same_time(x.modified, y.modified) && same_time(x.changed, y.changed);
+}
+
 int open_data_file(const char* path, data_file& file) {
   file = data_file{};
-  file.stream = std::fopen(path, "re");
-  if (file.stream == nullptr) return errno == ENOENT ? 0 : errno;
-  return 0;
+  // O_NONBLOCK lets the open of a FIFO or a device return at once, so that it
+  // can be looked at and refused; for a regular file it changes nothing.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? 0 : errno;
+  struct stat st;
+  int error = 0;
+  if (fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = not_regular_file;
+  } else {
+    file.loaded = identity_from(st);
+    file.stream = fdopen(fd, "r");
+    if (file.stream == nullptr) error = errno;
+  }
+  if (error != 0) {
+    close(fd);
+    file = data_file{};
+  }
+  return error;
 }
 
 int note_tail(data_file& file) {

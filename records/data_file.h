@@ -3,13 +3,40 @@
 // not fit in the table stays in the file and is copied back at the save.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdio>
+#include <ctime>
 
 #include "records/student_table.h"
 
 namespace quillmark {
 
 inline constexpr const char* data_file_name = "datain.txt";
+
+// Returned instead of an errno when datain.txt exists but is a device, a
+// FIFO, a socket or a folder: the load reads only regular files.
+inline constexpr int not_regular_file = -1;
+
+// Which file a name led to, and the state it was in: two identities are equal
+// only when the file is the same one and nobody has written to it, truncated
+// it, renamed it over or changed its attributes in between.
+struct file_identity {
+  bool exists = false;  // false: there was no file; the other fields are zero
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};  // content last changed, to the nanosecond
+  timespec changed{};   // content or attributes last changed
+};
+
+file_identity identity_from(const struct stat& st);
+
+// The identity of the file open on `fd`. Returns 0 or an errno.
+int identity_of(int fd, file_identity& identity);
+
+bool operator==(const file_identity& x, const file_identity& y);
 
 // The data file as the load found it. It owns the open stream: open_data_file
 // opens it, the load reads it, and note_tail closes it at once unless bytes
@@ -18,11 +45,14 @@ inline constexpr const char* data_file_name = "datain.txt";
 struct data_file {
   std::FILE* stream = nullptr;  // the loaded file; null when missing or closed
   long tail_offset = -1;        // where the bytes not read in begin; -1: there are none
+  file_identity loaded{};       // taken from the open descriptor, before the first read
 };
 
-// Opens the data file at `path` for the load. A missing file is an empty
-// class: 0 is returned and `file.stream` stays null. Returns 0, or the errno
-// of the failed open.
+// Opens the data file at `path` for the load, following links, and notes its
+// identity. A missing file is an empty class: 0 is returned and
+// `file.stream` stays null. The open never waits (a FIFO without a writer, a
+// terminal line). Returns 0, not_regular_file (nothing is kept open then),
+// or the errno of the failed open.
 int open_data_file(const char* path, data_file& file);
 
 // Called when the load has read all it will: notes where the bytes beyond

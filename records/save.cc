@@ -1,134 +1,293 @@
 #include "records/save.h"
 
 #include <fcntl.h>
-#include <limits.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace quillmark {
 namespace {
 
-// The kernel gives up on a path after this many symbolic links (ELOOP); the
-// save follows a chain no further than the kernel itself would.
-constexpr int max_link_hops = 40;
+constexpr const char recovery_infix[] = ".unsaved-";
+constexpr const char backup_suffix[] = ".bak";
 
 // The errno of a stream that failed, never 0.
 int stream_error() { return errno != 0 ? errno : EIO; }
 
-// Copies `text` into `out` of `size` bytes; false when it does not fit.
-bool copy_path(char* out, std::size_t size, const char* text) {
-  const std::size_t length = std::strlen(text);
-  if (length >= size) return false;
-  std::memcpy(out, text, length + 1);
-  return true;
+// Joins `a`, `b` and `c` into `out`, which none of them may be; false when
+// they do not fit.
+bool join(char (&out)[PATH_MAX], const char* a, const char* b, const char* c = "") {
+  const int length = std::snprintf(out, sizeof out, "%s%s%s", a, b, c);
+  return length >= 0 && static_cast<std::size_t>(length) < sizeof out;
 }
 
-// Follows `path` through symbolic links to the file that a save must
-// replace, so the link itself survives. A path that does not exist (yet) is
-// its own target. Returns 0 or an errno.
-int resolve_target(const char* path, char (&target)[PATH_MAX]) {
-  if (!copy_path(target, sizeof target, path)) return ENAMETOOLONG;
-  for (int hops = 0; hops < max_link_hops; ++hops) {
-    struct stat st;
-    if (lstat(target, &st) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(st.st_mode)) return 0;
-    char link[PATH_MAX];
-    const ssize_t length = readlink(target, link, sizeof link - 1);
-    if (length < 0) return errno;
-    link[length] = '\0';
-    if (link[0] == '/') {
-      if (!copy_path(target, sizeof target, link)) return ENAMETOOLONG;
-      continue;
+// Six letters or digits, unpredictable where the kernel gives random bytes.
+// The name only has to be new: the exclusive create makes it safe.
+void six_letters(char* out) {
+  static constexpr char alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6];
+  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
+                        (static_cast<unsigned long>(getpid()) << 20) ^
+                        static_cast<unsigned long>(now.tv_sec);
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(mix);
+      mix = mix * 6364136223846793005ul + 1442695040888963407ul;
+      mix ^= mix >> 29;
     }
-    // A relative link is relative to the folder that holds the link.
-    char* slash = std::strrchr(target, '/');
-    const std::size_t folder = slash != nullptr ? static_cast<std::size_t>(slash - target + 1) : 0;
-    if (folder + static_cast<std::size_t>(length) >= sizeof target) return ENAMETOOLONG;
-    std::memcpy(target + folder, link, static_cast<std::size_t>(length) + 1);
   }
-  return ELOOP;
+  for (int i = 0; i < 6; ++i) out[i] = alphabet[bytes[i] % (sizeof alphabet - 1)];
+  out[6] = '\0';
 }
 
-// Flushes the folder that holds `target`, so the rename itself is on disk.
-// The file is already replaced by then, so a failure here is not reported.
-void sync_folder(const char* target) {
-  char folder[PATH_MAX];
-  copy_path(folder, sizeof folder, target);
-  char* slash = std::strrchr(folder, '/');
-  if (slash == nullptr) {
-    copy_path(folder, sizeof folder, ".");
-  } else if (slash == folder) {
-    folder[1] = '\0';  // a file in the root folder: keep the "/"
-  } else {
-    *slash = '\0';
+// Creates a new file `prefix` and six letters or digits, relative to `at`,
+// write-only, mode 0600. Returns its descriptor, with its name in `name`, or
+// -1 with errno set.
+int create_new(int at, const char* prefix, char (&name)[PATH_MAX]) {
+  char letters[7];
+  for (int tries = 0; tries < 100; ++tries) {
+    six_letters(letters);
+    if (!join(name, prefix, letters)) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    const int fd = openat(at, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  errno = EEXIST;
+  return -1;
 }
 
-// Permission bits for the new file: the old file's, or what creating it
-// afresh would give.
-mode_t new_file_mode(const char* target) {
-  struct stat st;
-  if (stat(target, &st) == 0) return st.st_mode & 07777;
+// The file as the save finds it when it is about to replace it.
+struct old_file {
+  bool exists = false;
+  struct stat st {};
+};
+
+// Looks again at where `path` leads: through the links to the same folder and
+// name, and there, reached both through the kernel's own walk and by name in
+// the held folder, the loaded file, unchanged. Returns 0, file_changed or an
+// errno.
+int check_place(const char* path, const data_folder& folder, const data_file& loaded,
+                old_file& old) {
+  old = old_file{};
+  file_identity by_path;
+  const int fd = open(path, O_PATH | O_CLOEXEC);
+  if (fd >= 0) {
+    const int error = identity_of(fd, by_path);
+    close(fd);
+    if (error != 0) return error;
+  } else if (errno != ENOENT) {
+    return errno;
+  }
+  data_folder now;
+  if (const int error = find_data_folder(path, now)) return error;
+  const bool same = same_place(now, folder);
+  close_data_folder(now);
+  if (!same) return file_changed;
+  file_identity by_name;
+  if (fstatat(folder.fd, folder.name, &old.st, AT_SYMLINK_NOFOLLOW) == 0) {
+    old.exists = true;
+    by_name = identity_from(old.st);
+  } else if (errno != ENOENT) {
+    return errno;
+  }
+  if (!(by_path == loaded.loaded) || !(by_name == loaded.loaded)) return file_changed;
+  return 0;
+}
+
+// Gives the open new file the old file's owner, group and permission bits,
+// or, with no old file, the bits that creating it afresh would give. Owner
+// and group are kept where the system lets this user set them: root, or a
+// group the user belongs to; elsewhere the file is the user's, as before.
+int take_attributes(int fd, const old_file& old) {
+  if (old.exists) {
+    if (fchown(fd, old.st.st_uid, old.st.st_gid) != 0)
+      fchown(fd, static_cast<uid_t>(-1), old.st.st_gid);
+    return fchmod(fd, old.st.st_mode & 07777) == 0 ? 0 : errno;
+  }
   const mode_t mask = umask(0);
   umask(mask);
-  return 0666 & ~mask;
+  return fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
 }
 
-// Writes the records into the open temporary file and puts it on disk.
-// Closes `fd` in every case.
-int write_temporary(int fd, mode_t mode, const student_table& a, int student_count,
-                    const data_file& loaded) {
-  if (fchmod(fd, mode) != 0) {
-    const int error = errno;
-    close(fd);
-    return error;
-  }
+// Writes the records into the open new file and puts it on disk. Closes
+// `fd` in every case.
+int write_new(int fd, const student_table& a, int student_count, const data_file& loaded,
+              bool tail) {
   std::FILE* out = fdopen(fd, "w");
   if (out == nullptr) {
     const int error = errno;
     close(fd);
     return error;
   }
-  int error = write_records(out, a, student_count, loaded);
+  int error = write_unsaved(out, a, student_count, loaded, tail);
   if (error == 0 && std::fflush(out) != 0) error = stream_error();
   if (error == 0 && fsync(fd) != 0) error = errno;
   if (std::fclose(out) != 0 && error == 0) error = errno;
   return error;
 }
 
-}  // namespace
-
-int save_data_file(const char* path, const student_table& a, int student_count,
-                   const data_file& loaded) {
-  char target[PATH_MAX];
-  if (const int error = resolve_target(path, target)) return error;
-  char temporary[PATH_MAX];
-  static constexpr char suffix[] = ".XXXXXX";
-  const std::size_t length = std::strlen(target);
-  if (length + sizeof suffix > sizeof temporary) return ENAMETOOLONG;
-  std::memcpy(temporary, target, length);
-  std::memcpy(temporary + length, suffix, sizeof suffix);
-
-  const mode_t mode = new_file_mode(target);
-  const int fd = mkostemp(temporary, O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = write_temporary(fd, mode, a, student_count, loaded);
-  if (error == 0 && std::rename(temporary, target) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary);
+// Copies the old file in `folder` into `fd` and puts the copy on disk, when
+// the old file is still the loaded one, unchanged. Closes `fd` in every case.
+int copy_old(int fd, const data_folder& folder, const data_file& loaded) {
+  const int from = openat(folder.fd, folder.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (from < 0) {
+    const int error = errno;
+    close(fd);
     return error;
   }
-  sync_folder(target);
+  file_identity now;
+  int error = identity_of(from, now);
+  if (error == 0 && !(now == loaded.loaded)) error = file_changed;
+  static char block[1 << 16];
+  while (error == 0) {
+    const ssize_t got = read(from, block, sizeof block);
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    for (ssize_t done = 0; error == 0 && done < got;) {
+      const ssize_t put = write(fd, block + done, static_cast<std::size_t>(got - done));
+      if (put < 0) error = errno;
+      if (put > 0) done += put;
+    }
+  }
+  close(from);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// Keeps the old file as `name`.bak beside it, replacing an older copy: a
+// copy of its bytes, not a second name for it, so that a program still
+// writing into the old file afterwards cannot change the copy.
+int keep_old_copy(const data_folder& folder, const data_file& loaded, const old_file& old) {
+  char prefix[PATH_MAX], temporary[PATH_MAX], backup[PATH_MAX];
+  if (!join(prefix, folder.name, saving_infix) || !join(backup, folder.name, backup_suffix))
+    return ENAMETOOLONG;
+  const int fd = create_new(folder.fd, prefix, temporary);
+  if (fd < 0) return errno;
+  int error = take_attributes(fd, old);
+  if (error != 0) {
+    close(fd);
+  } else {
+    error = copy_old(fd, folder, loaded);
+  }
+  if (error == 0 && renameat(folder.fd, temporary, folder.fd, backup) != 0) error = errno;
+  if (error != 0) unlinkat(folder.fd, temporary, 0);
+  return error;
+}
+
+// Renames the new file over the old one; where there was none, only if there
+// still is none.
+int put_in_place(const data_folder& folder, const char* temporary, const old_file& old) {
+  if (old.exists ||
+      renameat2(folder.fd, temporary, folder.fd, folder.name, RENAME_NOREPLACE) != 0) {
+    if (!old.exists && errno == EEXIST) return file_changed;
+    if (!old.exists && errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system that cannot refuse to replace: the check just made must do.
+    if (renameat(folder.fd, temporary, folder.fd, folder.name) != 0) return errno;
+  }
   return 0;
+}
+
+int replace(const char* path, const data_folder& folder, const student_table& a, int student_count,
+            const data_file& loaded, bool keep_backup, save_result& result) {
+  if (folder.fd < 0) return folder.open_error;
+  old_file old;
+  if (const int error = check_place(path, folder, loaded, old)) return error;
+  char prefix[PATH_MAX], temporary[PATH_MAX];
+  if (!join(prefix, folder.name, saving_infix)) return ENAMETOOLONG;
+  const int fd = create_new(folder.fd, prefix, temporary);
+  if (fd < 0) return errno;
+  int error = take_attributes(fd, old);
+  if (error != 0) {
+    close(fd);
+  } else {
+    error = write_new(fd, a, student_count, loaded, has_tail(loaded));
+  }
+  // The bytes beyond the table came from the loaded file while it was as
+  // loaded only if it still is; a look after the copy tells.
+  if (error == 0) error = check_place(path, folder, loaded, old);
+  if (error == 0 && keep_backup && old.exists) {
+    error = keep_old_copy(folder, loaded, old);
+    if (error == 0 && !join(result.backup, folder.shown, folder.name, backup_suffix))
+      result.backup[0] = '\0';
+  }
+  if (error == 0) error = put_in_place(folder, temporary, old);
+  if (error != 0) {
+    unlinkat(folder.fd, temporary, 0);
+    result.backup[0] = '\0';
+    return error;
+  }
+  // The file is replaced by now; flushing the folder only makes the rename
+  // outlive a crash, so a failure here is not reported.
+  fsync(folder.fd);
+  return 0;
+}
+
+// True when the loaded file still holds the bytes beyond the table as they
+// were at the load.
+bool loaded_tail_intact(const data_file& loaded) {
+  if (!has_tail(loaded)) return false;
+  file_identity now;
+  return identity_of(fileno(loaded.stream), now) == 0 && now == loaded.loaded;
+}
+
+// Writes the records to a new recovery file, in the working folder or else
+// in /tmp, and names it in `result.recovery`.
+void recover(const char* path, const student_table& a, int student_count, const data_file& loaded,
+             save_result& result) {
+  result.tail_intact = loaded_tail_intact(loaded);
+  const char* slash = std::strrchr(path, '/');
+  const char* base = slash != nullptr ? slash + 1 : path;
+  const struct {
+    const char* folder;
+    const char* name;
+  } places[] = {{"", path}, {"/tmp/", base}};
+  for (const auto& place : places) {
+    char prefix[PATH_MAX], name[PATH_MAX];
+    if (!join(prefix, place.folder, place.name, recovery_infix)) continue;
+    const int fd = create_new(AT_FDCWD, prefix, name);
+    if (fd < 0) continue;
+    // The exclusive create gave 0600 less the umask; the owner must read it.
+    int error = fchmod(fd, 0600) == 0 ? 0 : errno;
+    if (error != 0) {
+      close(fd);
+    } else {
+      error = write_new(fd, a, student_count, loaded, result.tail_intact);
+    }
+    if (error != 0) {
+      unlink(name);
+      continue;
+    }
+    std::memcpy(result.recovery, name, sizeof name);
+    return;
+  }
+}
+
+}  // namespace
+
+int write_unsaved(std::FILE* out, const student_table& a, int student_count,
+                  const data_file& loaded, bool tail_intact) {
+  if (tail_intact) return write_records(out, a, student_count, loaded);
+  data_file without_tail;
+  return write_records(out, a, student_count, without_tail);
+}
+
+save_result save_data_file(const char* path, const data_folder& folder, const student_table& a,
+                           int student_count, const data_file& loaded, bool keep_backup) {
+  save_result result;
+  result.error = replace(path, folder, a, student_count, loaded, keep_backup, result);
+  if (result.error != 0) recover(path, a, student_count, loaded, result);
+  return result;
 }
 
 }  // namespace quillmark

@@ -17,25 +17,17 @@ using testing::basic_binary;
 using testing::change_prompt;
 using testing::full_binary;
 using testing::gbk;
+using testing::listing;
 using testing::load_done;
+using testing::masked;
 using testing::menu_lines;
 using testing::read_file;
+using testing::recovery_file;
 using testing::run_program;
 using testing::saved;
 using testing::scratch_dir;
 using testing::write_file;
 namespace utf8 = testing::utf8;
-
-// The names in `dir`, sorted, one a line.
-std::string listing(const std::string& dir) {
-  std::string names;
-  std::vector<std::string> all;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    all.push_back(entry.path().filename().string());
-  std::sort(all.begin(), all.end());
-  for (const std::string& name : all) names += name + "\n";
-  return names;
-}
 
 TEST(BasicTranscript, AddsChangesAndSavesOnE) {
   scratch_dir dir;

@@ -11,20 +11,23 @@
 # folder that holds them, or that use a descriptor one of those returned.
 # After every injected run:
 # - datain.txt is byte for byte the old content or the complete new one;
-# - a failed call leaves no temporary file (datain.txt.XXXXXX), gives exit
-#   status 1 and a message on standard error, and never the confirmation.
-#   Only these calls may fail unnoticed, with the normal run (status 0, the
-#   new content, no new message) as the result: the buffer-size query of
-#   stdio (fstat of an open file), the permission query of the old file (the
-#   new file then gets the bits a new file gets), the reads, position queries
-#   and close of the data file (stdio tries a failed read again, and the
-#   content check tells whether every byte arrived), and the flush of the
-#   folder after the rename. Every other call must fail the save: above all
-#   each write, fsync and close of the temporary file and the rename;
+# - a failed call leaves no temporary file (datain.txt.saving-XXXXXX), gives
+#   exit status 1 and a message on standard error, and never the
+#   confirmation. Only these calls may fail unnoticed, with the normal run
+#   (status 0, the new content, no new message) as the result: the
+#   buffer-size query of stdio (fstat of an open file), the permission query
+#   of the old file (the new file then gets the bits a new file gets), the
+#   handing of the new file to the old file's owner and group (where the
+#   system refuses, the file keeps the saving user's), the
+#   reads, position queries and close of the data file (stdio tries a failed
+#   read again, and the content check tells whether every byte arrived), and
+#   the flush of the folder after the rename. Every other call must fail the
+#   save: above all each write, fsync and close of the temporary file and the
+#   rename;
 # - a SIGKILL leaves the old or the new content; a temporary file may stay
-#   when the kill came between its creation and the rename. Such a file is
-#   counted and reported, not removed: a later run cannot tell it from the
-#   file of another run still in progress, so cleaning up is left to a person;
+#   when the kill came between its creation and the rename. The next run,
+#   which holds the lock and so knows that no other run is saving, removes it
+#   and names it on standard error;
 # - a SIGTERM, SIGINT or SIGHUP never leaves a temporary file. During the
 #   save it waits for the save to finish: SIGTERM and SIGHUP then give the
 #   normal run, SIGINT ends the program as Ctrl-C does (status 130) with the
@@ -59,6 +62,7 @@ g() { printf '%s' "$1" | iconv -f UTF-8 -t GBK; }
 confirmation=$(g '修改后的信息已经保存')
 save_failed=$(g '保存失败，datain.txt未改动: ')
 unreadable=$(g '无法读取数据文件datain.txt: ')
+leftover_removed=$(g '已删除上次中断的保存留下的临时文件: ')
 name_kw=$(g '姓名')
 number_kw=$(g '学号')
 
@@ -103,6 +107,9 @@ path_calls() {
       else if (name ~ /^(stat|newfstatat)$/ && index($0, "datain.txt") && !index($0, "AT_SYMLINK_NOFOLLOW")) kind = "may"
       else if (of == "data" && name ~ /^(read|lseek|close)$/) kind = "may"
       else if (of == "folder") kind = "may"
+      # The owner and group are kept where the system allows it, and left as
+      # they come where it does not.
+      else if (name == "fchown") kind = "may"
       if (name == "openat" && ret ~ /^[0-9]+$/) {
         if (index($0, "O_DIRECTORY")) { kind_of[ret] = "folder"; kind = "may" }
         else if (index($0, "O_CREAT")) kind_of[ret] = "temporary"
@@ -114,7 +121,7 @@ path_calls() {
 }
 
 # Lists the temporary files beside the data file, in any folder of the scenario.
-temporaries() { find "$1" -name 'datain.txt.??????' | sort; }
+temporaries() { find "$1" -name 'datain.txt.saving-??????' | sort; }
 
 # content FILE: the bytes, or a marker for a missing file, as a hex dump.
 content() { if [ -e "$1" ]; then od -An -v -tx1 "$1"; else echo missing; fi; }
@@ -183,6 +190,9 @@ run_scenario() {
         if [ -n "$left" ]; then
           stale=$((stale + 1))
           [ "$now" = "$old" ] || fail "$what" "temporary file left beside the new content"
+          (cd "$work/run" && "$binary" <"$input" >/dev/null 2>"$work/err.next")
+          [ -z "$(temporaries "$work/run")" ] || fail "$what" "the next run kept the temporary file"
+          grep -qF "$leftover_removed" "$work/err.next" || fail "$what" "the next run named no removed file"
         fi
         [ $failures = "$before_failures" ] && killed=$((killed + 1))
       elif [ $kind != error ]; then

@@ -70,6 +70,14 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::table_full,
       texts::unknown_argument,
       texts::usage_hint,
+      texts::in_use,
+      texts::not_regular,
+      texts::changed_meanwhile,
+      texts::saved_instead,
+      texts::records_follow,
+      texts::cannot_save_here,
+      texts::leftover_removed,
+      texts::old_kept_as,
   };
   for (const char* name : pages) {
     const std::string page = manual_in_gbk(name);

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -127,6 +129,41 @@ std::string read_file(const std::string& path) {
 void write_file(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string masked(std::string text) {
+  for (const char* marker : {"datain.txt.unsaved-", ".saving-"}) {
+    const std::size_t length = std::strlen(marker);
+    for (std::size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + length)) {
+      if (at + length + 6 <= text.size()) text.replace(at + length, 6, "XXXXXX");
+    }
+  }
+  return text;
+}
+
+std::string recovery_file(const std::string& dir) {
+  std::string found;
+  int count = 0;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("datain.txt.unsaved-", 0) == 0 && name.size() == 25) {
+      found = entry.path().string();
+      ++count;
+    }
+  }
+  return count == 1 ? found : "";
+}
+
+std::string listing(const std::string& dir) {
+  std::vector<std::string> all;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    all.push_back(entry.path().filename().string());
+  std::sort(all.begin(), all.end());
+  std::string names;
+  for (const std::string& name : all) names += name + "\n";
+  return names;
 }
 
 }  // namespace quillmark::testing

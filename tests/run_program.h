@@ -39,6 +39,18 @@ program_result run_program(const char* binary, const std::string& dir, std::stri
 program_result run_program(const char* binary, const std::string& dir, std::string_view input,
                            const std::vector<std::string>& arguments);
 
+// `text` with the six random letters after each "datain.txt.unsaved-" and
+// ".saving-" shown as XXXXXX, so that names of recovery and temporary files
+// compare as literals.
+std::string masked(std::string text);
+
+// The path of the one recovery file (datain.txt.unsaved-XXXXXX) in `dir`,
+// or "" when there is none or more than one.
+std::string recovery_file(const std::string& dir);
+
+// The names in `dir`, sorted, one a line.
+std::string listing(const std::string& dir);
+
 // Whole-file helpers; read_file returns "<missing>" for a file that is not there.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);

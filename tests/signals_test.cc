@@ -291,7 +291,12 @@ TEST(Signals, BrokenStandardStreamsAndLimitsKeepTheRecordsAndSayWhatFailed) {
     std::string file;
   } cases[] = {
       {"a file-size limit below the new file", "ulimit -f 4; exec \"$0\" <session", dialogue,
-       overflow + gbk("保存失败，datain.txt未改动: ") + "File too large\n", 1, large_class()},
+       // No file can take the records, so they follow on standard error,
+       // which here is a file under the same limit of 4 KiB.
+       (overflow + gbk("保存失败，datain.txt未改动: ") + "File too large\n" +
+        gbk("无法另存，本次的记录如下:\n") + large_class_saved(77))
+           .substr(0, 4096),
+       1, large_class()},
       {"output into a pipe closed early", "\"$0\" <reports | head -1; exit ${PIPESTATUS[0]}",
        load_done(), overflow + gbk("输出失败: ") + "Broken pipe\n", 1, large_class_saved(77)},
       {"output on a full device", "exec \"$0\" <session >/dev/full", "",

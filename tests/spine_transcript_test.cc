@@ -79,18 +79,10 @@ TEST(Spine, UnreadableDataFileStopsWithoutWritingAnything) {
   std::filesystem::create_directory(dir.file("datain.txt"));
   const program_result r = run_program(full_binary, dir.path(), "e\n");
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, gbk("无法读取数据文件datain.txt: ") + "Is a directory\n");
+  EXPECT_EQ(r.err, gbk("无法读取数据文件datain.txt: 不是普通文件\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("datain.txt")));
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("datain.txt")));
-}
-
-// Files in `dir` other than datain.txt: a failed save must leave none behind.
-int stray_files(const scratch_dir& dir) {
-  int n = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    if (entry.path().filename() != "datain.txt") ++n;
-  return n;
 }
 
 // Both editions, leaving by "e" and by the end of input.
@@ -99,12 +91,24 @@ TEST(Spine, FailedSaveLeavesTheOldFileAndSaysSo) {
   const struct {
     const char* what;
     bool dangling_link;  // else the file size limit is zero
-    const char* error;
+    const char* err;  // UTF-8, the records of the session in GBK after it
+    const char* left;  // beside datain.txt afterwards
   } mechanisms[] = {
-      // A link into a folder that does not exist: the new file cannot be made.
-      {"dangling link", true, "No such file or directory"},
-      // A file size limit of zero: the write of the new content fails.
-      {"file size limit 0", false, "File too large"},
+      // A link into a folder that does not exist: the new file cannot be
+      // made, which the program says at once; the records go to a recovery
+      // file in the working folder.
+      {"dangling link", true,
+       "注意：无法在datain.txt所在的文件夹中保存，退出时将另存: No such file or directory\n"
+       "保存失败，datain.txt未改动: No such file or directory\n"
+       "本次的记录已另存为: datain.txt.unsaved-XXXXXX\n",
+       "datain.txt\ndatain.txt.unsaved-XXXXXX\n"},
+      // A file size limit of zero: the write of the new content fails, and no
+      // file can take a byte, so the records go to standard error.
+      {"file size limit 0", false,
+       "保存失败，datain.txt未改动: File too large\n"
+       "无法另存，本次的记录如下:\n"
+       "A 1001 95\nB 1002 58\nC 1003 77\n",
+       "datain.txt\n"},
   };
   for (const auto& m : mechanisms)
     for (const char* binary : {full_binary, basic_binary})
@@ -128,10 +132,13 @@ TEST(Spine, FailedSaveLeavesTheOldFileAndSaysSo) {
         // The basic edition shows the menu only once.
         EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt() +
                              (binary == full_binary ? menu_lines() : ""));
-        EXPECT_EQ(r.err, gbk("保存失败，datain.txt未改动: ") + m.error + "\n");
+        EXPECT_EQ(masked(r.err), gbk(m.err));
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(read_file(dir.file("datain.txt")), m.dangling_link ? "<missing>" : old_file);
-        EXPECT_EQ(stray_files(dir), 0);
+        EXPECT_EQ(masked(listing(dir.path())), m.left);
+        if (m.dangling_link) {
+          EXPECT_EQ(read_file(recovery_file(dir.path())), "C 1003 77\n");
+        }
         EXPECT_FALSE(std::filesystem::exists(dir.file("gone")));
       }
 }

@@ -1,0 +1,172 @@
+#include "records/data_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quillmark {
+namespace {
+
+// The kernel gives up on a path after this many symbolic links (ELOOP); the
+// walk follows a chain no further than the kernel itself would.
+constexpr int max_link_hops = 40;
+
+// Copies `length` bytes of `text` into `out` as a string; false when they do
+// not fit.
+bool copy_text(char* out, std::size_t size, const char* text, std::size_t length) {
+  if (length >= size) return false;
+  std::memcpy(out, text, length);
+  out[length] = '\0';
+  return true;
+}
+
+// Opens a folder so that it can be locked and read; a folder that may be
+// searched but not read is still opened, for the save, without the lock.
+int open_folder(int at, const char* path) {
+  const int fd = openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 || errno != EACCES) return fd;
+  return openat(at, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Moves `folder.shown` to the folder part of a link's text: replaced by it
+// when the link is absolute, extended by it otherwise. A name too long to
+// show is shown without its folder.
+void show_folder(data_folder& folder, const char* part, std::size_t length) {
+  char joined[PATH_MAX];
+  const std::size_t kept = part[0] == '/' ? 0 : std::strlen(folder.shown);
+  if (kept + length + 1 >= sizeof joined) {
+    folder.shown[0] = '\0';
+    return;
+  }
+  std::memcpy(joined, folder.shown, kept);
+  std::memcpy(joined + kept, part, length);
+  joined[kept + length] = '/';
+  joined[kept + length + 1] = '\0';
+  std::memcpy(folder.shown, joined, kept + length + 2);
+}
+
+// Moves to the file that `text` names from `at`: on return `at` is the
+// folder of the text (the kernel follows any link among its folders) and
+// `folder.name` its last part. Returns 0 or an errno.
+int enter(int& at, data_folder& folder, char* text) {
+  const char* slash = std::strrchr(text, '/');
+  const char* leaf = slash != nullptr ? slash + 1 : text;
+  // A text that ends in "/", "." or ".." names a folder, never a file.
+  if (leaf[0] == '\0' || std::strcmp(leaf, ".") == 0 || std::strcmp(leaf, "..") == 0) return EISDIR;
+  if (!copy_text(folder.name, sizeof folder.name, leaf, std::strlen(leaf))) return ENAMETOOLONG;
+  if (slash == nullptr) return 0;
+  const std::size_t part = static_cast<std::size_t>(slash - text);
+  show_folder(folder, text, part);
+  text[part == 0 ? 1 : part] = '\0';
+  const int next = open_folder(at, text);
+  if (next < 0) return errno;
+  if (at != AT_FDCWD) close(at);
+  at = next;
+  return 0;
+}
+
+// Walks from `path` to the last link of its chain, leaving `at` on the
+// folder that holds the file and `folder.name` naming it there.
+int walk(const char* path, int& at, data_folder& folder) {
+  char text[PATH_MAX];
+  if (!copy_text(text, sizeof text, path, std::strlen(path))) return ENAMETOOLONG;
+  if (const int error = enter(at, folder, text)) return error;
+  for (int hops = 0; hops < max_link_hops; ++hops) {
+    struct stat st;
+    if (fstatat(at, folder.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(st.st_mode)) return 0;
+    const ssize_t length = readlinkat(at, folder.name, text, sizeof text - 1);
+    if (length < 0) return errno;
+    text[length] = '\0';
+    if (const int error = enter(at, folder, text)) return error;
+  }
+  return ELOOP;
+}
+
+// True for the name of a save's temporary file beside `name`.
+bool is_leftover(const char* entry, const char* name) {
+  const std::size_t length = std::strlen(name);
+  const std::size_t infix = sizeof saving_infix - 1;
+  if (std::strlen(entry) != length + infix + 6) return false;
+  if (std::memcmp(entry, name, length) != 0) return false;
+  if (std::memcmp(entry + length, saving_infix, infix) != 0) return false;
+  for (const char* p = entry + length + infix; *p != '\0'; ++p) {
+    const bool letter = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z');
+    if (!letter && !(*p >= '0' && *p <= '9')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int find_data_folder(const char* path, data_folder& folder) {
+  folder = data_folder{};
+  int at = AT_FDCWD;
+  int error = walk(path, at, folder);
+  if (error == 0 && at == AT_FDCWD) {
+    at = open_folder(AT_FDCWD, ".");
+    if (at < 0) error = errno;
+  }
+  struct stat st;
+  if (error == 0 && fstat(at, &st) != 0) error = errno;
+  if (error != 0) {
+    if (at != AT_FDCWD) close(at);
+    folder.fd = -1;
+    folder.open_error = error;
+    return error;
+  }
+  folder.fd = at;
+  folder.device = st.st_dev;
+  folder.inode = st.st_ino;
+  return 0;
+}
+
+bool same_place(const data_folder& a, const data_folder& b) {
+  return a.fd >= 0 && b.fd >= 0 && a.device == b.device && a.inode == b.inode &&
+         std::strcmp(a.name, b.name) == 0;
+}
+
+void close_data_folder(data_folder& folder) {
+  if (folder.fd >= 0) close(folder.fd);
+  folder.fd = -1;
+}
+
+lock_result lock_data_folder(const data_folder& folder) {
+  if (folder.fd < 0) return lock_result::not_taken;
+  if (flock(folder.fd, LOCK_EX | LOCK_NB) == 0) return lock_result::taken;
+  return errno == EWOULDBLOCK ? lock_result::busy : lock_result::not_taken;
+}
+
+void remove_leftovers(const data_folder& folder, void (*removed)(void* context, const char* name),
+                      void* context) {
+  if (folder.fd < 0) return;
+  // A descriptor of its own, so that reading the folder moves no offset the
+  // held one shares, and closing the listing keeps the lock.
+  const int fd = openat(folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = fdopendir(fd);
+  if (listing == nullptr) {
+    close(fd);
+    return;
+  }
+  while (const dirent* entry = readdir(listing)) {
+    if (!is_leftover(entry->d_name, folder.name)) continue;
+    struct stat st;
+    if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (unlinkat(fd, entry->d_name, 0) == 0) removed(context, entry->d_name);
+  }
+  closedir(listing);
+}
+
+int folder_write_error(const data_folder& folder) {
+  if (folder.fd < 0) return folder.open_error;
+  if (faccessat(folder.fd, ".", W_OK, AT_EACCESS) == 0) return 0;
+  return errno == EACCES || errno == EPERM || errno == EROFS ? errno : 0;
+}
+
+}  // namespace quillmark
