@@ -43,11 +43,14 @@ int run(command_loop_function loop) {
   set_buffering(io);
   int student_count = 0;
   data_file file;
+  load_notes notes;
   if (const int error =
-          load_data_file(data_file_name, file, a, student_count, line_buffer, io.err)) {
+          load_data_file(data_file_name, file, a, student_count, line_buffer, io.err, &notes)) {
     report_error(io.err, texts::unreadable, error);
     return 1;
   }
+  // Lines named at the load: the save will keep the old file as datain.txt.bak then.
+  [[maybe_unused]] const bool keep_backup = notes.lines_not_kept > 0;
   put(io.out, texts::load_done);
   loop(a, student_count, line_buffer, io);
   const int error = save_data_file(data_file_name, a, student_count, file);

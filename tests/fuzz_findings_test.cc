@@ -49,7 +49,8 @@ TEST(FuzzFindings, ConsoleNumbersBeyondThirtyTwoBitsNeverParse) {
   for (const auto& c : cases) {
     bool parsed = false;
     std::int32_t value = 7;
-    testing::with_console(c.input, [&](console io) { parsed = read_number(io.in, value); });
+    testing::with_console(
+        c.input, [&](console io) { parsed = read_number(io.in, value) == number_read::read; });
     EXPECT_EQ(parsed, c.parsed) << c.input;
     EXPECT_EQ(value, c.parsed ? c.value : 7) << c.input;  // a failed read stores nothing
   }

@@ -62,6 +62,20 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::overflow,
       texts::name_cut,
       texts::table_full,
+      texts::bad_name,
+      texts::not_a_record,
+      texts::out_of_range,
+      texts::change_not_found,
+      texts::delete_not_found,
+      texts::matched_prefix,
+      texts::matched_changed,
+      texts::matched_deleted,
+      texts::change_name_unread,
+      texts::change_number_unread,
+      texts::delete_number_unread,
+      texts::line_not_kept_prefix,
+      texts::line_not_kept,
+      texts::looks_utf8,
   };
   for (const std::string_view text : texts)
     EXPECT_NE(page.find(core(text)), std::string::npos) << "the manual lacks: " << core(text);
