@@ -17,8 +17,10 @@ namespace {
 std::string manual_in_gbk() {
   const auto page =
       std::filesystem::path(__FILE__).parent_path().parent_path() / "man" / "quillmark.1.in";
-  const std::string utf8 = testing::read_file(page.string());
+  std::string utf8 = testing::read_file(page.string());
   EXPECT_NE(utf8, "<missing>") << page;
+  // roff spells the minus of "UTF-8" and of an option as \-.
+  for (std::size_t at; (at = utf8.find("\\-")) != std::string::npos;) utf8.erase(at, 1);
   return testing::gbk(utf8);
 }
 
