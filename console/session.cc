@@ -19,9 +19,13 @@ shared_line line_buffer;
 // A person at a terminal sees every line, each prompt before the program
 // waits; a script gets large writes. Input that is not a terminal is read in
 // large blocks too, rather than the 4 KiB that stdio picks for a file.
+// Standard error gets a line buffer: a warning is put together from several
+// pieces, and goes out whole in one write rather than one write per piece.
 void set_buffering(console io) {
   static char out_block[1 << 16];
   static char in_block[1 << 16];
+  static char err_block[1 << 12];
+  std::setvbuf(io.err, err_block, _IOLBF, sizeof err_block);
   const bool terminal_in = isatty(fileno(io.in));
   if (terminal_in || isatty(fileno(io.out)))
     std::setvbuf(io.out, out_block, _IOLBF, sizeof out_block);

@@ -17,9 +17,9 @@ TEST(IsBlankLine, HoldsForWhiteSpaceOnlyWithOrWithoutTheLineBreak) {
     std::string text;
     bool blank;
   } cases[] = {
-      {"", true},          {"\n", true},     {" \t\v\f\r\n", true}, {"   ", true},
-      {"\r\n", true},      {"x", false},     {" a\n", false},       {"\x1b\n", false},
-      {"\0\n"s, false},    {"0", false},     {"\x7f", false},
+      {"", true},       {"\n", true}, {" \t\v\f\r\n", true}, {"   ", true},
+      {"\r\n", true},   {"x", false}, {" a\n", false},       {"\x1b\n", false},
+      {"\0\n"s, false}, {"0", false}, {"\x7f", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_blank_line(c.text), c.blank) << c.text;
 }
@@ -57,7 +57,9 @@ TEST(CheckRecordLine, TakesOnlyANameAndTwoIntegersThatFit) {
       // The name is looked at first, as a whole word.
       {"\x1b\n", "bad_name"},
       {"\x1b 1 2\n", "bad_name"},
-      {"A\x01" "B 1 2\n", "bad_name"},
+      {"A\x01"
+       "B 1 2\n",
+       "bad_name"},
       {"AB\x7f 1 2\n", "bad_name"},
       {gbk("王小明") + "\xcd 1 2\n", "bad_name"},  // a lone lead byte at the end
       {gbk("王小明") + "\xcd\n", "bad_name"},
@@ -66,8 +68,12 @@ TEST(CheckRecordLine, TakesOnlyANameAndTwoIntegersThatFit) {
       {"\x81\xff 1 2\n", "bad_name"},
       {"\x81\x3f 1 2\n", "bad_name"},
       {"\x81\x1b 1 2\n", "bad_name"},
-      {"\x80" "A 1 2\n", "bad_name"},
-      {"\xff" "A 1 2\n", "bad_name"},
+      {"\x80"
+       "A 1 2\n",
+       "bad_name"},
+      {"\xff"
+       "A 1 2\n",
+       "bad_name"},
       {"A\x1b 99999999999 x y\n", "bad_name"},
       {gbk("张伟张伟张伟") + "\xcd 1 2\n", "bad_name"},  // checked before any cut
       // Then the shape: three words, the last two integers.
@@ -158,20 +164,22 @@ bool looks_like_utf8(std::initializer_list<std::string> pieces) {
 
 TEST(Utf8Scan, NamesWellFormedUtf8WithAWideSequenceOnly) {
   EXPECT_TRUE(looks_like_utf8({"张伟 1001 95\n"}));  // the literal is UTF-8
-  EXPECT_TRUE(looks_like_utf8({"\xef\xbb\xbf" "A 1 2\n"}));  // a byte-order mark
-  EXPECT_TRUE(looks_like_utf8({"\xf0\x9f\x98\x80 1 2\n"}));  // four bytes
+  EXPECT_TRUE(
+      looks_like_utf8({"\xef\xbb\xbf"
+                       "A 1 2\n"}));                                    // a byte-order mark
+  EXPECT_TRUE(looks_like_utf8({"\xf0\x9f\x98\x80 1 2\n"}));             // four bytes
   EXPECT_TRUE(looks_like_utf8({"A 1 2\n", "\xe5\xbc", "\xa0 1 2\n"}));  // across pieces
   EXPECT_TRUE(looks_like_utf8({"\xc3\xa9\xe4\xb8\xad\xed\x9f\xbf\xf4\x8f\xbf\xbf"}));
   EXPECT_FALSE(looks_like_utf8({}));
-  EXPECT_FALSE(looks_like_utf8({"A 1001 95\n"}));  // ASCII alone
+  EXPECT_FALSE(looks_like_utf8({"A 1001 95\n"}));     // ASCII alone
   EXPECT_FALSE(looks_like_utf8({"\xc3\xa9 1 2\n"}));  // two-byte sequences only
   EXPECT_FALSE(looks_like_utf8({gbk("张伟 1001 95\n")}));
   EXPECT_FALSE(looks_like_utf8({"张伟 1 2\n", gbk("李娜 3 4\n")}));
-  EXPECT_FALSE(looks_like_utf8({"张伟 1 2\n\xe5\xbc"}));        // unfinished at the end
-  EXPECT_FALSE(looks_like_utf8({"张伟\xe5\xbc 1 2\n"}));        // cut short
+  EXPECT_FALSE(looks_like_utf8({"张伟 1 2\n\xe5\xbc"}));          // unfinished at the end
+  EXPECT_FALSE(looks_like_utf8({"张伟\xe5\xbc 1 2\n"}));          // cut short
   EXPECT_FALSE(looks_like_utf8({"张伟 \xc0\xaf \xe0\x80\xaf"}));  // over-long forms
-  EXPECT_FALSE(looks_like_utf8({"张伟 \xed\xa0\x80"}));          // a surrogate
-  EXPECT_FALSE(looks_like_utf8({"张伟 \xf4\x90\x80\x80"}));      // beyond U+10FFFF
+  EXPECT_FALSE(looks_like_utf8({"张伟 \xed\xa0\x80"}));           // a surrogate
+  EXPECT_FALSE(looks_like_utf8({"张伟 \xf4\x90\x80\x80"}));       // beyond U+10FFFF
   EXPECT_FALSE(looks_like_utf8({"张伟 \xf5\x80\x80\x80"}));
   EXPECT_FALSE(looks_like_utf8({"张伟 \x80"}));
 }
