@@ -41,24 +41,47 @@ TEST(AddMode, AppendsEveryTypedLineUntilTheEscLine) {
       {"A 1001 95\nB 1002 58\nESC\n", "A|1001|95|0|1\nB|1002|58|0|1\n", "ESC\n", "", ""},
       {"A 1001 95\nESC\nB 1002 58\n", "A|1001|95|0|1\n", "ESC\n", "B 1002 58\n", ""},
       {"ESC\n", "", "ESC\n", "", ""},
-      // An empty line is a record too.
-      {"\nESC\n", "|0|0|0|1\n", "ESC\n", "", ""},
-      // Only the exact bytes E, S, C and a line break end the mode.
-      {"esc\nESC \n ESC\nESC\r\nESC\n", "esc|0|0|0|1\nESC|0|0|0|1\nESC|0|0|0|1\nESC|0|0|0|1\n",
+      // A line of white space adds nothing and says nothing.
+      {"\nESC\n", "", "ESC\n", "", ""},
+      {" \t\v\f\r\n\n  \nESC\n", "", "ESC\n", "", ""},
+      // Only the exact bytes E, S, C and a line break end the mode; the
+      // others are no records either.
+      {"esc\nESC \n ESC\nESC\r\nESC\n", "", "ESC\n", "",
+       "此行不是“姓名 学号 成绩”，未添加: esc\n"
+       "此行不是“姓名 学号 成绩”，未添加: ESC \n"
+       "此行不是“姓名 学号 成绩”，未添加:  ESC\n"
+       "此行不是“姓名 学号 成绩”，未添加: ESC\\x0d\n"},
+      {"\x1b\nESC\n", "", "ESC\n", "", "姓名含有无效字符，未添加: \\x1b\n"},
+      {"A 1001 95 extra words\n\tB  1002\nESC\n", "", "ESC\n", "",
+       "此行不是“姓名 学号 成绩”，未添加: A 1001 95 extra words\n"
+       "此行不是“姓名 学号 成绩”，未添加: \\x09B  1002\n"},
+      {"李娜 1001 72.5\n张伟 1 九十\nESC\n", "", "ESC\n", "",
+       "此行不是“姓名 学号 成绩”，未添加: 李娜 1001 72.5\n"
+       "此行不是“姓名 学号 成绩”，未添加: 张伟 1 九十\n"},
+      {"张伟 202601150001 95\nA 1 -2147483649\nESC\n", "", "ESC\n", "",
+       "学号或成绩超出范围，未添加: 张伟 202601150001 95\n"
+       "学号或成绩超出范围，未添加: A 1 -2147483649\n"},
+      {"A 2147483647 -2147483648\nB -0 +5\r\nESC\n", "A|2147483647|-2147483648|0|1\nB|0|5|0|1\n",
        "ESC\n", "", ""},
-      {"A 1001 95 extra words\n\tB  1002\nESC\n", "A|1001|95|0|1\nB|1002|0|0|1\n", "ESC\n", "", ""},
       {"张三 1005 88\nESC\n", "张三|1005|88|0|1\n", "ESC\n", "", ""},
       {"ABCDEFGHIJKLMN 1 2\nESC\n", "ABCDEFGHIJK|1|2|0|1\n", "ESC\n", "",
        "姓名超过11字节，已截断为: ABCDEFGHIJK\n"},
+      // A refused line gets no cut warning.
+      {"ABCDEFGHIJKLMN 1 x\nESC\n", "", "ESC\n", "",
+       "此行不是“姓名 学号 成绩”，未添加: ABCDEFGHIJKLMN 1 x\n"},
       // The end of input ends the mode; the last line stays in the buffer.
       {"A 1001 95\nc 1005 40", "A|1001|95|0|1\nc|1005|40|0|1\n", "c 1005 40", "", ""},
       {"A 1001 95\n", "A|1001|95|0|1\n", "A 1001 95\n", "", ""},
-      {"ESC", "ESC|0|0|0|1\n", "ESC", "", ""},
+      {"ESC", "", "ESC", "", "此行不是“姓名 学号 成绩”，未添加: ESC\n"},
+      {"c\n", "", "c\n", "", "此行不是“姓名 学号 成绩”，未添加: c\n"},
       {"", "", "old", "", ""},
-      // A line of 999 bytes or more comes in pieces, each a record of its own.
+      // A line of 999 bytes or more comes in pieces, each judged on its own.
       {"A 1 2" + blanks(993) + "\nESC\n", "A|1|2|0|1\n", "ESC\n", "", ""},
-      {"A 1 2" + blanks(994) + "\nESC\n", "A|1|2|0|1\n|0|0|0|1\n", "ESC\n", "", ""},
-      {blanks(997) + "A 1 2\nESC\n", "A|0|0|0|1\n1|2|0|0|1\n", "ESC\n", "", ""},
+      {"A 1 2" + blanks(994) + "\nESC\n", "A|1|2|0|1\n", "ESC\n", "", ""},
+      {blanks(997) + "A 1 2\nESC\n", "", "ESC\n", "",
+       "此行不是“姓名 学号 成绩”，未添加: " + blanks(997) +
+           "A \n"
+           "此行不是“姓名 学号 成绩”，未添加: 1 2\n"},
   };
   for (const auto& c : cases) {
     student_table a{};
@@ -88,7 +111,10 @@ TEST(AddMode, RefusesLinesOnAFullTableWithAWarningAndGoesOnToTheEscLine) {
     std::string unread;
   } cases[] = {
       {99, "Z 1 2\nY 3 4\nESC\nQ\n", "Z|1|2|0|1", 1, "Q\n"},
-      {100, "Y 3 4\n\nESC\nQ\n", "A|7|8|0|1", 2, "Q\n"},
+      // The blank line says nothing; an incomplete line meets the full table
+      // first.
+      {100, "Y 3 4\n\nESC\nQ\n", "A|7|8|0|1", 1, "Q\n"},
+      {100, "esc\n \nESC\n", "A|7|8|0|1", 1, ""},
       {100, "ESC\n", "A|7|8|0|1", 0, ""},
       {100, "Y 3 4", "A|7|8|0|1", 1, ""},
   };

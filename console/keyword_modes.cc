@@ -7,6 +7,7 @@
 
 #include "console/output.h"
 #include "console/texts.h"
+#include "records/record_format.h"
 #include "records/student_index.h"
 
 namespace quillmark {
@@ -31,6 +32,51 @@ void keyword_dialogue(shared_line& line_buffer, console io, std::string_view nam
   }
 }
 
+// Tells `err` when a change or a deletion reached no current record, naming
+// `key`, the name or number typed, or more than one, counting them.
+void tell_matches(std::FILE* err, int current, std::string_view not_found, std::string_view key,
+                  std::string_view many) {
+  if (current == 1) return;
+  if (current == 0) {
+    put(err, not_found);
+    put_quoted(err, key);
+    put(err, "\n");
+    return;
+  }
+  char count[number_text_size];
+  const char* end = format_number(count, count + sizeof count, current);
+  put(err, texts::matched_prefix);
+  put(err, std::string_view(count, static_cast<std::size_t>(end - count)));
+  put(err, many);
+}
+
+// The decimal text of a number typed, for tell_matches.
+struct number_text {
+  explicit number_text(std::int32_t value)
+      : length(
+            static_cast<std::size_t>(format_number(bytes, bytes + sizeof bytes, value) - bytes)) {}
+  std::string_view view() const { return {bytes, length}; }
+
+  char bytes[number_text_size];
+  std::size_t length;
+};
+
+// Reads a number after a keyword line. True when one was read; a read that
+// failed on what was typed tells `err` so with `not_read`, one that found the
+// end of input says nothing.
+bool read_number_or_tell(console io, std::int32_t& value, std::string_view not_read) {
+  switch (read_number(io.in, value)) {
+    case number_read::read:
+      return true;
+    case number_read::failed:
+      put(io.err, not_read);
+      return false;
+    case number_read::ended:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void change_mode(student_table& a, int student_count, shared_line& line_buffer, console io) {
@@ -39,13 +85,29 @@ void change_mode(student_table& a, int student_count, shared_line& line_buffer, 
       line_buffer, io, texts::change_name_prompt, texts::change_number_prompt,
       [&] {
         std::int32_t score;
-        if (read_word(io.in, line_buffer) && read_number(io.in, score))
-          for_each_named(a, student_count, line_buffer, [score](student& s) { s.score = score; });
+        if (!read_word(io.in, line_buffer) ||
+            !read_number_or_tell(io, score, texts::change_name_unread))
+          return;
+        // Deleted records that match get the score too, but are not counted.
+        int current = 0;
+        for_each_named(a, student_count, line_buffer, [&](student& s) {
+          current += is_current(s) ? 1 : 0;
+          s.score = score;
+        });
+        tell_matches(io.err, current, texts::change_not_found, line_buffer, texts::matched_changed);
       },
       [&] {
         std::int32_t number, score;
-        if (read_number(io.in, number) && read_number(io.in, score))
-          for_each_numbered(a, student_count, number, [score](student& s) { s.score = score; });
+        if (!read_number_or_tell(io, number, texts::change_number_unread) ||
+            !read_number_or_tell(io, score, texts::change_number_unread))
+          return;
+        int current = 0;
+        for_each_numbered(a, student_count, number, [&](student& s) {
+          current += is_current(s) ? 1 : 0;
+          s.score = score;
+        });
+        tell_matches(io.err, current, texts::change_not_found, number_text(number).view(),
+                     texts::matched_changed);
       });
   put(io.out, texts::change_done);
 }
@@ -55,13 +117,24 @@ void delete_mode(student_table& a, int student_count, shared_line& line_buffer, 
   keyword_dialogue(
       line_buffer, io, texts::delete_name_prompt, texts::delete_number_prompt,
       [&] {
-        if (read_word(io.in, line_buffer))
-          for_each_named(a, student_count, line_buffer, [](student& s) { s.active = 0; });
+        if (!read_word(io.in, line_buffer)) return;
+        int current = 0;
+        for_each_named(a, student_count, line_buffer, [&](student& s) {
+          current += is_current(s) ? 1 : 0;
+          s.active = 0;
+        });
+        tell_matches(io.err, current, texts::delete_not_found, line_buffer, texts::matched_deleted);
       },
       [&] {
         std::int32_t number;
-        if (read_number(io.in, number))
-          for_each_numbered(a, student_count, number, [](student& s) { s.active = 0; });
+        if (!read_number_or_tell(io, number, texts::delete_number_unread)) return;
+        int current = 0;
+        for_each_numbered(a, student_count, number, [&](student& s) {
+          current += is_current(s) ? 1 : 0;
+          s.active = 0;
+        });
+        tell_matches(io.err, current, texts::delete_not_found, number_text(number).view(),
+                     texts::matched_deleted);
       });
   put(io.out, texts::delete_done);
 }

@@ -10,11 +10,13 @@ namespace quillmark {
 
 // After the keyword line 姓名 reads a name and a score, after 学号 a number
 // and a score, and gives every matching record, deleted or not, the new
-// score. Ends on the ESC line or the end of input.
+// score. Ends on the ESC line or the end of input. Warns on the error stream
+// when what was typed is no number, when no current record matches, and when
+// more than one does.
 void change_mode(student_table& a, int student_count, shared_line& line_buffer, console io);
 
 // Like change mode, but reads only the name or number and deletes every
-// matching record.
+// matching record, with the same warnings.
 void delete_mode(student_table& a, int student_count, shared_line& line_buffer, console io);
 
 }  // namespace quillmark

@@ -69,6 +69,7 @@ struct mode_case {
   const char* prompts;  // after the opening prompt: n for the name prompt, # for the number prompt
   const char* scores;   // afterwards
   std::string unread;
+  std::string err = "";  // UTF-8
 };
 
 struct mode_texts {
@@ -103,44 +104,54 @@ void check(mode_function mode, const mode_texts& texts, const mode_case& c) {
     out += gbk(*p == 'n' ? texts.name_prompt : texts.number_prompt);
   out += gbk(texts.done);
   EXPECT_EQ(t.out, out) << c.input;
-  EXPECT_EQ(t.err, "") << c.input;
+  EXPECT_EQ(t.err, gbk(c.err)) << c.input;
   EXPECT_EQ(scores(book), c.scores) << c.input;
   EXPECT_EQ(t.unread, gbk(c.unread)) << c.input;
 }
 
 TEST(ChangeMode, SetsTheScoreOfEveryRecordMatchedByNameOrNumber) {
   const mode_case cases[] = {
-      {"姓名\nA 88\n学号\n1002 75\nESC\n", "n#", "88 75 88 75 60x 40 88 50", ""},
-      {"学号\n1002 75\nESC\nA\n", "#", "95 75 70 75 60x 40 88 50", "A\n"},
-      // A deleted record is matched too, and stays deleted.
-      {"姓名\nD 99\nESC\n", "n", "95 58 70 80 99x 40 88 50", ""},
-      {"学号\n1004 98\nESC\n", "#", "95 58 70 80 98x 40 88 50", ""},
+      {"姓名\nA 88\n学号\n1002 75\nESC\n", "n#", "88 75 88 75 60x 40 88 50", "",
+       "共有2名学生符合，均已修改\n共有2名学生符合，均已修改\n"},
+      {"学号\n1002 75\nESC\nA\n", "#", "95 75 70 75 60x 40 88 50", "A\n",
+       "共有2名学生符合，均已修改\n"},
+      // A deleted record is matched too, and stays deleted, but is no student
+      // found.
+      {"姓名\nD 99\nESC\n", "n", "95 58 70 80 99x 40 88 50", "", "没有找到该学生，成绩未修改: D\n"},
+      {"学号\n1004 98\nESC\n", "#", "95 58 70 80 98x 40 88 50", "",
+       "没有找到该学生，成绩未修改: 1004\n"},
       {"姓名\n张三 66\nESC\n", "n", "95 58 70 80 60x 40 66 50", ""},
       // Names are compared byte for byte.
-      {"姓名\na 1\n姓名\nA1 1\n姓名\nZ 1\nESC\n", "nnn", unchanged, ""},
+      {"姓名\na 1\n姓名\nA1 1\n姓名\nZ 1\nESC\n", "nnn", unchanged, "",
+       "没有找到该学生，成绩未修改: a\n没有找到该学生，成绩未修改: A1\n"
+       "没有找到该学生，成绩未修改: Z\n"},
       // Only the exact keyword lines choose a branch.
       {"姓名 \nA 1\n 姓名\nname\nA 1\n学号 \n1002 1\nESC\n", "", unchanged, ""},
       // Name and score on two lines, or with white space between them.
-      {"姓名\nA\n88\nESC\n", "n", "88 58 88 80 60x 40 88 50", ""},
-      {"学号\n\n1002\n\n\t75\nESC\n", "#", "95 75 70 75 60x 40 88 50", ""},
+      {"姓名\nA\n88\nESC\n", "n", "88 58 88 80 60x 40 88 50", "", "共有2名学生符合，均已修改\n"},
+      {"学号\n\n1002\n\n\t75\nESC\n", "#", "95 75 70 75 60x 40 88 50", "",
+       "共有2名学生符合，均已修改\n"},
       // Text after the score is a mode line of its own, ignored here.
-      {"姓名\nA 88 x\nESC\n", "n", "88 58 88 80 60x 40 88 50", ""},
-      {"学号\n1002 75 学号\nESC\n", "#", "95 75 70 75 60x 40 88 50", ""},
+      {"姓名\nA 88 x\nESC\n", "n", "88 58 88 80 60x 40 88 50", "", "共有2名学生符合，均已修改\n"},
+      {"学号\n1002 75 学号\nESC\n", "#", "95 75 70 75 60x 40 88 50", "",
+       "共有2名学生符合，均已修改\n"},
       // The rest of the line begins right after the digits.
-      {"学号\n1002 75ESC\nA\n", "#", "95 75 70 75 60x 40 88 50", "A\n"},
-      {"学号\n1002 75学号\n1001 1\nESC\n", "##", "1 75 70 75 60x 40 88 50", ""},
+      {"学号\n1002 75ESC\nA\n", "#", "95 75 70 75 60x 40 88 50", "A\n",
+       "共有2名学生符合，均已修改\n"},
+      {"学号\n1002 75学号\n1001 1\nESC\n", "##", "1 75 70 75 60x 40 88 50", "",
+       "共有2名学生符合，均已修改\n"},
       // After 姓名, ESC is a name.
       {"姓名\nESC 70\nESC\n", "n", "95 58 70 80 60x 70 88 50", ""},
       // After 学号, ESC is not a number, and stays to end the mode.
-      {"学号\nESC\nA\n", "#", unchanged, "A\n"},
+      {"学号\nESC\nA\n", "#", unchanged, "A\n", "输入的不是“学号 新分数”，未修改\n"},
       // The word read after 姓名 is no keyword line.
-      {"姓名\n学号 5\n1002 1\nESC\n", "n", unchanged, ""},
+      {"姓名\n学号 5\n1002 1\nESC\n", "n", unchanged, "", "没有找到该学生，成绩未修改: 学号\n"},
       {"学号\n1001 -5\n学号\n1003 250\nESC\n", "##", "-5 58 250 80 60x 40 88 50", ""},
       {"esc\nESC \n学号\n1001 1\nESC\n", "#", "1 58 70 80 60x 40 88 50", ""},
       // The end of input ends the mode like the ESC line.
       {"", "", unchanged, ""},
-      {"姓名\nA 88\n", "n", "88 58 88 80 60x 40 88 50", ""},
-      {"学号\n1002 75", "#", "95 75 70 75 60x 40 88 50", ""},
+      {"姓名\nA 88\n", "n", "88 58 88 80 60x 40 88 50", "", "共有2名学生符合，均已修改\n"},
+      {"学号\n1002 75", "#", "95 75 70 75 60x 40 88 50", "", "共有2名学生符合，均已修改\n"},
       {"ESC", "", unchanged, ""},
   };
   for (const auto& c : cases) check(change_mode, change_texts, c);
@@ -150,27 +161,36 @@ TEST(ChangeMode, SetsTheScoreOfEveryRecordMatchedByNameOrNumber) {
 // hold: ESC has the number 0, and no score may be overwritten by a value that
 // was not typed.
 TEST(ChangeMode, ChangesNothingWhenTheReadAfterAKeywordFails) {
+  const std::string by_number = "输入的不是“学号 新分数”，未修改\n";
+  const std::string by_name = "输入的不是“姓名 新分数”，未修改\n";
   const mode_case cases[] = {
-      {"学号\nx 5\nESC\n", "#", unchanged, ""},
-      {"学号\n-\nESC\n", "#", unchanged, ""},
-      {"学号\n1002 x\nESC\n", "#", unchanged, ""},
-      {"学号\n1002 +\nESC\n", "#", unchanged, ""},
-      {"学号\n1002 99999999999\nESC\n", "#", unchanged, ""},
+      {"学号\nx 5\nESC\n", "#", unchanged, "", by_number},
+      {"学号\n-\nESC\n", "#", unchanged, "", by_number},
+      {"学号\n1002 x\nESC\n", "#", unchanged, "", by_number},
+      {"学号\n1002 九十\nESC\n", "#", unchanged, "", by_number},
+      {"学号\n1002 +\nESC\n", "#", unchanged, "", by_number},
+      {"学号\n1002 99999999999\nESC\n", "#", unchanged, "", by_number},
       // 2^32 + 1002 and 2^32 + 70 would be 1002 and 70 if wrapped.
-      {"学号\n4294968298 5\nESC\n", "#", unchanged, ""},
-      {"学号\n1002 4294967366\nESC\n", "#", unchanged, ""},
-      {"姓名\nA x\nESC\n", "n", unchanged, ""},
-      {"姓名\nA 2147483648\nESC\n", "n", unchanged, ""},
+      {"学号\n4294968298 5\nESC\n", "#", unchanged, "", by_number},
+      {"学号\n1002 4294967366\nESC\n", "#", unchanged, "", by_number},
+      {"姓名\nA x\nESC\n", "n", unchanged, "", by_name},
+      {"姓名\nA 九十\nESC\n", "n", unchanged, "", by_name},
+      {"姓名\nA 2147483648\nESC\n", "n", unchanged, "", by_name},
       // The byte that stopped the read stays for the next mode line.
-      {"学号\n1002 ESC\nA\n", "#", unchanged, "A\n"},
-      {"姓名\nA ESC\nA\n", "n", unchanged, "A\n"},
-      // The end of input in the middle of the read.
+      {"学号\n1002 ESC\nA\n", "#", unchanged, "A\n", by_number},
+      {"姓名\nA ESC\nA\n", "n", unchanged, "A\n", by_name},
+      // Digits beyond 32 bits fail even where the input ends with them.
+      {"学号\n1002 99999999999", "#", unchanged, "", by_number},
+      {"姓名\nA 2147483648", "n", unchanged, "", by_name},
+      // The end of input in the middle of the read says nothing.
       {"学号\n", "#", unchanged, ""},
       {"学号\n1002", "#", unchanged, ""},
       {"学号\n1002 \n", "#", unchanged, ""},
+      {"学号\n1002 -", "#", unchanged, ""},
       {"姓名\n", "n", unchanged, ""},
       {"姓名\nA", "n", unchanged, ""},
       {"姓名\nA\n\n", "n", unchanged, ""},
+      {"姓名\nA +", "n", unchanged, ""},
   };
   for (const auto& c : cases) check(change_mode, change_texts, c);
 }
@@ -180,52 +200,69 @@ TEST(ChangeMode, ChangesNothingWhenTheReadAfterAKeywordFails) {
 // bytes. The ESC at the end of the word is part of the word.
 TEST(ChangeMode, ReadsAWordLongerThan999BytesWholeAndMatchesNothing) {
   const mode_case cases[] = {
-      {"姓名\n" + k(999) + "ESC\n70\n学号\n1002 1\nESC\n", "n#", "95 1 70 1 60x 40 88 50", ""},
-      {"姓名\n" + k(5000) + " 70\nESC\n", "n", unchanged, ""},
-      {"姓名\n" + k(999) + " 70\nESC\n", "n", unchanged, ""},
+      // The word as kept, 999 bytes, is named.
+      {"姓名\n" + k(999) + "ESC\n70\n学号\n1002 1\nESC\n", "n#", "95 1 70 1 60x 40 88 50", "",
+       "没有找到该学生，成绩未修改: " + k(999) + "\n共有2名学生符合，均已修改\n"},
+      {"姓名\n" + k(5000) + " 70\nESC\n", "n", unchanged, "",
+       "没有找到该学生，成绩未修改: " + k(999) + "\n"},
+      {"姓名\n" + k(999) + " 70\nESC\n", "n", unchanged, "",
+       "没有找到该学生，成绩未修改: " + k(999) + "\n"},
       {"姓名\n" + k(11) + " 70\nESC\n", "n", "95 58 70 80 60x 40 88 70", ""},
   };
   for (const auto& c : cases) check(change_mode, change_texts, c);
 }
 
 TEST(DeleteMode, DeletesEveryRecordMatchedByNameOrNumber) {
+  const std::string two = "共有2名学生符合，均已删除\n";
   const mode_case cases[] = {
-      {"学号\n1002\nESC\n", "#", "95 58x 70 80x 60x 40 88 50", ""},
-      {"姓名\nA\nESC\nB\n", "n", "95x 58 70x 80 60x 40 88 50", "B\n"},
+      {"学号\n1002\nESC\n", "#", "95 58x 70 80x 60x 40 88 50", "", two},
+      {"姓名\nA\nESC\nB\n", "n", "95x 58 70x 80 60x 40 88 50", "B\n", two},
       {"姓名\n张三\n学号\n1001\nESC\n", "n#", "95x 58 70 80 60x 40 88x 50", ""},
-      // A deleted record matched again stays deleted.
-      {"学号\n1004\n姓名\nD\nESC\n", "#n", unchanged, ""},
-      {"姓名\na\n姓名\nZ\n学号\n7\nESC\n", "nn#", unchanged, ""},
+      // A deleted record matched again stays deleted, and is no student found.
+      {"学号\n1004\n姓名\nD\nESC\n", "#n", unchanged, "",
+       "没有找到该学生，未删除: 1004\n没有找到该学生，未删除: D\n"},
+      {"学号\n1002\n学号\n1002\nESC\n", "##", "95 58x 70 80x 60x 40 88 50", "",
+       two + "没有找到该学生，未删除: 1002\n"},
+      // -0 is the number 0, which ESC has.
+      {"姓名\na\n姓名\nZ\n学号\n7\n学号\n-0\nESC\n", "nn##", "95 58 70 80 60x 40x 88 50", "",
+       "没有找到该学生，未删除: a\n没有找到该学生，未删除: Z\n没有找到该学生，未删除: 7\n"},
       {"姓名 \nA\nname\nA\n 学号\n1002\nESC\n", "", unchanged, ""},
       // The rest of the line after the word is ignored; B stays.
-      {"姓名\nA B\nESC\n", "n", "95x 58 70x 80 60x 40 88 50", ""},
-      {"姓名\n\n\tA\nESC\n", "n", "95x 58 70x 80 60x 40 88 50", ""},
+      {"姓名\nA B\nESC\n", "n", "95x 58 70x 80 60x 40 88 50", "", two},
+      {"姓名\n\n\tA\nESC\n", "n", "95x 58 70x 80 60x 40 88 50", "", two},
       // After 姓名, ESC is a name.
       {"姓名\nESC\nESC\nA\n", "n", "95 58 70 80 60x 40x 88 50", "A\n"},
+      // Control bytes in a name typed show as hex.
+      {"姓名\nA\x1b\x7f\nESC\n", "n", unchanged, "", "没有找到该学生，未删除: A\\x1b\\x7f\n"},
       // After 学号, ESC is not a number and ends the mode.
-      {"学号\nESC\nA\n", "#", unchanged, "A\n"},
-      {"学号\n1002ESC\nA\n", "#", "95 58x 70 80x 60x 40 88 50", "A\n"},
-      {"学号\n1002学号\n1001\nESC\n", "##", "95x 58x 70 80x 60x 40 88 50", ""},
+      {"学号\nESC\nA\n", "#", unchanged, "A\n", "输入的不是学号，未删除\n"},
+      {"学号\n1002ESC\nA\n", "#", "95 58x 70 80x 60x 40 88 50", "A\n", two},
+      {"学号\n1002学号\n1001\nESC\n", "##", "95x 58x 70 80x 60x 40 88 50", "", two},
       {"esc\nESC \n学号\n1001\nESC\n", "#", "95x 58 70 80 60x 40 88 50", ""},
       {"", "", unchanged, ""},
-      {"学号\n1002\n", "#", "95 58x 70 80x 60x 40 88 50", ""},
-      {"姓名\nA", "n", "95x 58 70x 80 60x 40 88 50", ""},
+      {"学号\n1002\n", "#", "95 58x 70 80x 60x 40 88 50", "", two},
+      {"姓名\nA", "n", "95x 58 70x 80 60x 40 88 50", "", two},
   };
   for (const auto& c : cases) check(delete_mode, delete_texts, c);
 }
 
 // ESC has the number 0: a number that was never read must not delete it.
 TEST(DeleteMode, DeletesNothingWhenTheReadAfterAKeywordFails) {
+  const std::string not_read = "输入的不是学号，未删除\n";
   const mode_case cases[] = {
-      {"学号\nx\nESC\n", "#", unchanged, ""},
-      {"学号\n-\nESC\n", "#", unchanged, ""},
-      {"学号\n+ 0\nESC\n", "#", unchanged, ""},
-      {"学号\n99999999999\nESC\n", "#", unchanged, ""},
-      {"学号\n4294968298\nESC\n", "#", unchanged, ""},
-      {"学号\n4294967296\nESC\n", "#", unchanged, ""},
-      {"学号\n-ESC\nA\n", "#", unchanged, "A\n"},
+      {"学号\nx\nESC\n", "#", unchanged, "", not_read},
+      {"学号\n九十\nESC\n", "#", unchanged, "", not_read},
+      {"学号\n-\nESC\n", "#", unchanged, "", not_read},
+      {"学号\n+ 0\nESC\n", "#", unchanged, "", not_read},
+      {"学号\n99999999999\nESC\n", "#", unchanged, "", not_read},
+      {"学号\n4294968298\nESC\n", "#", unchanged, "", not_read},
+      {"学号\n4294967296\nESC\n", "#", unchanged, "", not_read},
+      {"学号\n4294967296", "#", unchanged, "", not_read},
+      {"学号\n-ESC\nA\n", "#", unchanged, "A\n", not_read},
+      // The end of input says nothing.
       {"学号\n", "#", unchanged, ""},
       {"学号\n\n \n", "#", unchanged, ""},
+      {"学号\n-", "#", unchanged, ""},
       {"姓名\n", "n", unchanged, ""},
       {"姓名\n \n", "n", unchanged, ""},
   };
@@ -234,8 +271,10 @@ TEST(DeleteMode, DeletesNothingWhenTheReadAfterAKeywordFails) {
 
 TEST(DeleteMode, ReadsAWordLongerThan999BytesWholeAndMatchesNothing) {
   const mode_case cases[] = {
-      {"姓名\n" + k(999) + "ESC\n学号\n1002\nESC\n", "n#", "95 58x 70 80x 60x 40 88 50", ""},
-      {"姓名\n" + k(5000) + "\nESC\n", "n", unchanged, ""},
+      {"姓名\n" + k(999) + "ESC\n学号\n1002\nESC\n", "n#", "95 58x 70 80x 60x 40 88 50", "",
+       "没有找到该学生，未删除: " + k(999) + "\n共有2名学生符合，均已删除\n"},
+      {"姓名\n" + k(5000) + "\nESC\n", "n", unchanged, "",
+       "没有找到该学生，未删除: " + k(999) + "\n"},
       {"姓名\n" + k(11) + "\nESC\n", "n", "95 58 70 80 60x 40 88 50x", ""},
   };
   for (const auto& c : cases) check(delete_mode, delete_texts, c);

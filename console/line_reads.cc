@@ -45,7 +45,7 @@ bool read_command_line(std::FILE* in, shared_line& line_buffer) {
   return true;
 }
 
-bool read_mode_line(std::FILE* in, shared_line& line_buffer) {
+bool read_mode_line(std::FILE* in, shared_line& line_buffer, int* length_read) {
   int c = getc_unlocked(in);
   if (c == EOF) return false;
   int length = 0;
@@ -56,6 +56,7 @@ bool read_mode_line(std::FILE* in, shared_line& line_buffer) {
     if (c == EOF) break;
   }
   line_buffer[length] = '\0';
+  if (length_read != nullptr) *length_read = length;
   return true;
 }
 
@@ -70,14 +71,18 @@ bool read_word(std::FILE* in, shared_line& line_buffer) {
   return true;
 }
 
-bool read_number(std::FILE* in, std::int32_t& value) {
+number_read read_number(std::FILE* in, std::int32_t& value) {
   int c = skip_space(in);
   const bool negative = c == '-';
   if (c == '-' || c == '+') c = getc_unlocked(in);
   number_builder number(negative);
-  for (; is_digit(c); c = getc_unlocked(in)) number.add_digit(c);
+  bool digits = false;
+  for (; is_digit(c); c = getc_unlocked(in), digits = true) number.add_digit(c);
   unread(c, in);
-  return number.result(value);
+  if (number.result(value)) return number_read::read;
+  // Digits that overflow fail even at the end of input; only a read that
+  // found nothing to judge before the end has merely ended.
+  return digits || c != EOF ? number_read::failed : number_read::ended;
 }
 
 }  // namespace quillmark

@@ -21,18 +21,26 @@ using shared_line = char[line_size];
 bool read_command_line(std::FILE* in, shared_line& line_buffer);
 
 // Reads one mode line: at most 999 bytes, the line break kept when it fits.
-// A longer line comes back in pieces over successive reads.
-bool read_mode_line(std::FILE* in, shared_line& line_buffer);
+// A longer line comes back in pieces over successive reads. When `length` is
+// given it receives the piece's length, which counts any zero bytes in it.
+bool read_mode_line(std::FILE* in, shared_line& line_buffer, int* length = nullptr);
 
 // Reads one word as "%s" does: white space (line breaks included) is skipped,
 // then every byte up to the next white space is consumed. The buffer keeps
 // the first 999 bytes of the word; the white space after it stays unread.
 bool read_word(std::FILE* in, shared_line& line_buffer);
 
+// How a read of a number ended.
+enum class number_read {
+  read,    // the value is stored
+  failed,  // a byte that cannot start or continue it, or a value beyond 32 bits
+  ended,   // the input ended with no digit: only white space, or a sign
+};
+
 // Reads one number as "%d" does: white space is skipped, then an optional
-// sign and decimal digits. Fails when there is no digit or the value does not
-// fit in 32 signed bits; the byte that stopped the read stays unread.
-bool read_number(std::FILE* in, std::int32_t& value);
+// sign and decimal digits. Stores the value only when there was a digit and
+// it fits in 32 signed bits; the byte that stopped the read stays unread.
+number_read read_number(std::FILE* in, std::int32_t& value);
 
 // True when the buffer holds exactly `text`, which has no zero byte. It
 // looks at no more than the first text.size() + 1 bytes, where measuring the

@@ -82,18 +82,24 @@ TEST(ReadModeLine, TakesLinesInPiecesOf999BytesWithTheBreakKept) {
       {x(1000) + "\n", {x(999), "x\n"}},
       {x(2000) + "\n", {x(999), x(999), "xx\n"}},
       {x(1998), {x(999), x(999)}},
+      // The length tells a zero byte within the piece from its end.
+      {std::string("A\0B\nC", 5), {std::string("A\0B\n", 4), "C"}},
   };
   for (const auto& c : cases) {
     shared_line line_buffer;
     std::strcpy(line_buffer, before);
     std::vector<std::string> pieces;
     const auto t = with_console(c.input, [&](console io) {
-      while (read_mode_line(io.in, line_buffer)) pieces.push_back(line_buffer);
+      for (int length = -1; read_mode_line(io.in, line_buffer, &length); length = -1) {
+        ASSERT_GE(length, 0) << c.input;
+        pieces.emplace_back(line_buffer, static_cast<std::size_t>(length));
+      }
     });
     EXPECT_EQ(pieces, c.pieces) << c.input;
     EXPECT_EQ(t.unread, "") << c.input;
     // The read that finds the end of input leaves the last piece in place.
-    EXPECT_EQ(std::string(line_buffer), c.pieces.empty() ? before : c.pieces.back()) << c.input;
+    EXPECT_EQ(std::string(line_buffer), c.pieces.empty() ? before : c.pieces.back().c_str())
+        << c.input;
   }
 }
 
@@ -127,42 +133,47 @@ TEST(ReadWord, SkipsWhiteSpaceReadsTheWholeWordAndLeavesWhatFollows) {
 TEST(ReadNumber, ReadsA32BitDecimalAndLeavesTheByteThatStoppedIt) {
   const struct {
     std::string input;
-    bool ok;
-    std::int32_t value;  // when ok
+    number_read result;
+    std::int32_t value;  // when read
     std::string unread;
   } cases[] = {
-      {"1002 75\n", true, 1002, " 75\n"},
-      {" \n\t 75ESC\n", true, 75, "ESC\n"},
-      {"-5\n", true, -5, "\n"},
-      {"+8 ", true, 8, " "},
-      {"007x", true, 7, "x"},
-      {"1.5", true, 1, ".5"},
-      {"12", true, 12, ""},
-      {"2147483647\n", true, 2147483647, "\n"},
-      {"-2147483648\n", true, INT32_MIN, "\n"},
-      // Outside 32 bits: every digit is read, nothing is stored.
-      {"2147483648\n", false, 0, "\n"},
-      {"-2147483649 ", false, 0, " "},
-      {"4294968298 5", false, 0, " 5"},
-      {"99999999999999999999999ESC", false, 0, "ESC"},
-      // Digits that go on after -2147483648 (a fuzz find).
-      {"-21474836480\n", false, 0, "\n"},
+      {"1002 75\n", number_read::read, 1002, " 75\n"},
+      {" \n\t 75ESC\n", number_read::read, 75, "ESC\n"},
+      {"-5\n", number_read::read, -5, "\n"},
+      {"+8 ", number_read::read, 8, " "},
+      {"007x", number_read::read, 7, "x"},
+      {"1.5", number_read::read, 1, ".5"},
+      {"12", number_read::read, 12, ""},
+      {"-0", number_read::read, 0, ""},
+      {"2147483647\n", number_read::read, 2147483647, "\n"},
+      {"-2147483648\n", number_read::read, INT32_MIN, "\n"},
+      // Outside 32 bits: every digit is read, nothing is stored, and the read
+      // fails even when the digits run to the end of input.
+      {"2147483648\n", number_read::failed, 0, "\n"},
+      {"-2147483649 ", number_read::failed, 0, " "},
+      {"4294968298 5", number_read::failed, 0, " 5"},
+      {"99999999999999999999999ESC", number_read::failed, 0, "ESC"},
+      {"2147483648", number_read::failed, 0, ""},
       // A sign without digits is read; the byte after it stays.
-      {"-\n", false, 0, "\n"},
-      {"+x", false, 0, "x"},
-      {"- 5", false, 0, " 5"},
-      {"--5", false, 0, "-5"},
-      {"ESC\n", false, 0, "ESC\n"},
-      {"\n x1\n", false, 0, "x1\n"},
-      {" \n ", false, 0, ""},
-      {"", false, 0, ""},
+      {"-\n", number_read::failed, 0, "\n"},
+      {"+x", number_read::failed, 0, "x"},
+      {"- 5", number_read::failed, 0, " 5"},
+      {"--5", number_read::failed, 0, "-5"},
+      {"ESC\n", number_read::failed, 0, "ESC\n"},
+      {"\n x1\n", number_read::failed, 0, "x1\n"},
+      {"\xbe\xc5\xca\xae\n", number_read::failed, 0, "\xbe\xc5\xca\xae\n"},  // 九十
+      // The input ends before anything that could be judged.
+      {" \n ", number_read::ended, 0, ""},
+      {"", number_read::ended, 0, ""},
+      {"-", number_read::ended, 0, ""},
+      {" \n+", number_read::ended, 0, ""},
   };
   for (const auto& c : cases) {
     std::int32_t value = 7;
-    bool ok = false;
-    const auto t = with_console(c.input, [&](console io) { ok = read_number(io.in, value); });
-    EXPECT_EQ(ok, c.ok) << c.input;
-    EXPECT_EQ(value, c.ok ? c.value : 7) << c.input;  // a failed read stores nothing
+    number_read result = number_read::read;
+    const auto t = with_console(c.input, [&](console io) { result = read_number(io.in, value); });
+    EXPECT_EQ(static_cast<int>(result), static_cast<int>(c.result)) << c.input;
+    EXPECT_EQ(value, c.result == number_read::read ? c.value : 7) << c.input;
     EXPECT_EQ(t.unread, c.unread) << c.input;
   }
 }

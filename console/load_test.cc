@@ -41,45 +41,81 @@ std::string saved(const loaded& l) {
       .out;
 }
 
+// The warning that names line N of the file and what the save writes for it.
+std::string not_kept(int line, const std::string& saved) {
+  return testing::gbk("datain.txt第" + std::to_string(line) + "行无法按原样保存，将保存为: ") +
+         saved + "\n";
+}
+
 TEST(Load, LoadThenSaveRewritesEachLineAsNameNumberScore) {
   const struct {
     std::string file;
     std::string saved;
+    std::string err = "";
   } cases[] = {
       {"A 1001 95\nB 1002 58\nC 1003 77\n", "A 1001 95\nB 1002 58\nC 1003 77\n"},
       {"", ""},
+      // White space alone is not named.
       {"A 1001 95\r\nB 1002 58\r\n", "A 1001 95\nB 1002 58\n"},
-      {"A\t1001 \t 95\n  B 1002 58 extra words\n", "A 1001 95\nB 1002 58\n"},
+      {"A\t1001 \t 95\n  B 1002 58\v\f \n", "A 1001 95\nB 1002 58\n"},
       {"A 1001 95\nB 1002 58", "A 1001 95\nB 1002 58\n"},  // no line break at the end
-      {"A 1001 95\n\n", "A 1001 95\n 0 0\n"},              // a trailing blank line is a record
-      {"ESC\nA x 95\nB 1002\n", "ESC 0 0\nA 0 0\nB 1002 0\n"},
-      {"A 1001 99999999999\n", "A 1001 0\n"},
+      // A blank line makes no record, wherever it stands.
+      {"A 1001 95\n\n", "A 1001 95\n"},
+      {"\n \t\r\n\nA 1001 95\n\v\f\nB 1 2\n   ", "A 1001 95\nB 1 2\n"},
+      // Each line saved with other words is named, by its number in the file.
+      {"ESC\nA x 95\n\nB 1002\n", "ESC 0 0\nA 0 0\nB 1002 0\n",
+       not_kept(1, "ESC 0 0") + not_kept(2, "A 0 0") + not_kept(4, "B 1002 0")},
+      {"A 1001 99999999999\n", "A 1001 0\n", not_kept(1, "A 1001 0")},
+      {"A 0801 +5\r\nB 1 72.5\nC 1 2 x\n", "A 801 5\nB 1 72\nC 1 2\n",
+       not_kept(1, "A 801 5") + not_kept(2, "B 1 72") + not_kept(3, "C 1 2")},
+      // Control bytes in what is quoted show as hex.
+      {"A\x1b 1 2 x\n", "A\x1b 1 2\n", not_kept(1, "A\\x1b 1 2")},
+      // Bytes after a zero byte are not read into the record, so they are lost.
+      {std::string("A 1 2\0x\nB 3 4\n", 13), "A 1 2\nB 3 4\n", not_kept(1, "A 1 2")},
+      {std::string("\0x\nB 3 4\n", 9), "B 3 4\n", not_kept(1, "")},
   };
   for (const auto& c : cases) {
     const loaded l(c.file);
     EXPECT_EQ(l.error, 0) << c.file;
     EXPECT_EQ(saved(l), c.saved) << c.file;
-    EXPECT_EQ(l.err, "") << c.file;
+    EXPECT_EQ(l.err, c.err) << c.file;
   }
 }
 
-TEST(Load, LineOf999BytesOrMoreLoadsInPieces) {
+TEST(Load, LineOf999BytesOrMoreLoadsInPiecesThatShareItsNumber) {
   // 999 bytes of name and then the line break: the first piece is the 999
-  // bytes, the second the line break alone, an empty record.
+  // bytes, the second the line break alone, which makes no record.
   const loaded exact(std::string(999, 'x') + "\nB 1 2\n");
-  EXPECT_EQ(exact.count, 3);
-  EXPECT_EQ(saved(exact), "xxxxxxxxxxx 0 0\n 0 0\nB 1 2\n");
-  // 2000 bytes: pieces of 999, 999 and 2 + line break; the third piece is "xx\n".
-  const loaded longer(std::string(2000, 'x') + "\n");
-  EXPECT_EQ(longer.count, 3);
-  EXPECT_EQ(saved(longer), "xxxxxxxxxxx 0 0\nxxxxxxxxxxx 0 0\nxx 0 0\n");
+  EXPECT_EQ(exact.count, 2);
+  EXPECT_EQ(saved(exact), "xxxxxxxxxxx 0 0\nB 1 2\n");
+  EXPECT_EQ(exact.err, testing::gbk("姓名超过11字节，已截断为: xxxxxxxxxxx\n") +
+                           not_kept(1, "xxxxxxxxxxx 0 0"));
+  // 2000 bytes on line 2: pieces of 999, 999 and 2 + line break; the third
+  // piece is "xx\n". Line 3 is still line 3.
+  const loaded longer("A 1 2\n" + std::string(2000, 'x') + "\nC 1 2 x\n");
+  EXPECT_EQ(longer.count, 5);
+  EXPECT_EQ(saved(longer), "A 1 2\nxxxxxxxxxxx 0 0\nxxxxxxxxxxx 0 0\nxx 0 0\nC 1 2\n");
+  const std::string cut = testing::gbk("姓名超过11字节，已截断为: xxxxxxxxxxx\n");
+  EXPECT_EQ(longer.err, cut + not_kept(2, "xxxxxxxxxxx 0 0") + cut +
+                            not_kept(2, "xxxxxxxxxxx 0 0") + not_kept(2, "xx 0 0") +
+                            not_kept(3, "C 1 2"));
+  // A piece of white space only, the end of a long line, makes no record.
+  const loaded blank_end("A 1 2" + std::string(1500, ' ') + "\n");
+  EXPECT_EQ(saved(blank_end), "A 1 2\n");
+  EXPECT_EQ(blank_end.err, "");
 }
 
 TEST(Load, CutNamesAreReportedOnStandardError) {
   const std::string name = testing::gbk("欧阳小明明明") + "A";  // 13 bytes
   const loaded l(name + " 1001 95\n");
   EXPECT_EQ(saved(l), testing::gbk("欧阳小明明") + " 1001 95\n");
-  EXPECT_EQ(l.err, testing::gbk("姓名超过11字节，已截断为: 欧阳小明明\n"));
+  EXPECT_EQ(l.err, testing::gbk("姓名超过11字节，已截断为: 欧阳小明明\n") +
+                       not_kept(1, testing::gbk("欧阳小明明") + " 1001 95"));
+  // A cut name shows its control bytes as hex.
+  const loaded control("\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f\x10\x11 1 2\n");
+  EXPECT_EQ(control.err.substr(0, control.err.find('\n') + 1),
+            testing::gbk("姓名超过11字节，已截断为: ") +
+                "\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x0e\\x0f\\x10\n");
 }
 
 TEST(Load, BytesBeyondAHundredRecordsAreKeptForTheSave) {
@@ -103,6 +139,83 @@ TEST(Load, ExactlyAHundredRecordsLeaveNoRest) {
   EXPECT_FALSE(has_tail(l.file));
   EXPECT_EQ(l.file.stream, nullptr);  // closed as soon as the load is done
   EXPECT_EQ(l.err, "");
+}
+
+TEST(Load, BlankLinesDoNotCountTowardsAHundredButAfterThemTheRestIsKept) {
+  std::string hundred, records;
+  for (int i = 0; i < 100; ++i) hundred += "\nS 1 2\n", records += "S 1 2\n";
+  const loaded l(hundred);
+  EXPECT_EQ(l.count, 100);
+  EXPECT_EQ(l.err, "");
+  EXPECT_FALSE(has_tail(l.file));
+  // After the hundredth record even blank lines are the rest, kept and told.
+  const loaded more(hundred + "\n \n");
+  EXPECT_EQ(more.count, 100);
+  EXPECT_EQ(more.err, testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n"));
+  EXPECT_EQ(saved(more), records + "\n \n");
+}
+
+TEST(Load, NamesAFileThatLooksLikeUtf8OnceAfterTheOtherWarnings) {
+  const std::string utf8_warning =
+      testing::gbk("datain.txt似乎是UTF-8编码，本程序读写GBK；请先转换: iconv -f UTF-8 -t GBK\n");
+  const struct {
+    std::string file;
+    bool utf8;
+  } cases[] = {
+      {"\xe5\xbc\xa0\xe4\xbc\x9f 1001 95\n\xe6\x9d\x8e 1002 88\n", true},  // 张伟, 李 in UTF-8
+      {"\xef\xbb\xbf"
+       "A 1001 95\n",
+       true},  // a byte-order mark
+      {"A 1001 95\n", false},
+      {testing::gbk("张伟 1001 95\n"), false},
+      {"\xc3\xa9 1001 95\n", false},                // two-byte sequences only
+      {"\xe5\xbc\xa0 1 2\n\xd5\xc5 3 4\n", false},  // then GBK
+  };
+  for (const auto& c : cases) {
+    const loaded l(c.file);
+    EXPECT_EQ(l.err, c.utf8 ? utf8_warning : "") << c.file;
+  }
+  // Only the bytes loaded as records count, not the rest after the hundredth.
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += "S 1 2\n";
+  const loaded rest(hundred + "\xe5\xbc\xa0 1 2\n");
+  EXPECT_EQ(rest.err, testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n"));
+  // The order: per line the cut and then the saved form, then the rest, then
+  // the encoding.
+  const std::string long_name = "\xe5\xbc\xa0\xe5\xbc\xa0\xe5\xbc\xa0\xe5\xbc\xa0";  // 12 bytes
+  const loaded all(long_name + " 1 2\n" + hundred);
+  // Cut as GBK, that is after 10 bytes.
+  EXPECT_EQ(all.err, testing::gbk("姓名超过11字节，已截断为: ") + long_name.substr(0, 10) + "\n" +
+                         not_kept(1, long_name.substr(0, 10) + " 1 2") +
+                         testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n") +
+                         utf8_warning);
+}
+
+TEST(Load, CountsTheLinesItNamedForTheSave) {
+  const struct {
+    std::string file;
+    int not_kept;
+  } cases[] = {
+      {"", 0},
+      {"A 1 2\r\n\nB 3 4\n", 0},
+      {"A 1 2 x\nB 3 4\nC 0801 5\n", 2},
+      {testing::gbk("张伟 202601150001 95\n"), 1},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = c.file;
+    data_file file{.stream = fmemopen(bytes.data(), bytes.size(), "r")};
+    if (bytes.empty()) file.stream = std::fopen("/dev/null", "r");
+    student_table a{};
+    int count = 0;
+    shared_line line_buffer{};
+    load_notes notes;
+    notes.lines_not_kept = -1;
+    with_console("", [&](console io) {
+      EXPECT_EQ(load_records(file, a, count, line_buffer, io.err, &notes), 0);
+    });
+    close_data_file(file);
+    EXPECT_EQ(notes.lines_not_kept, c.not_kept) << c.file;
+  }
 }
 
 }  // namespace

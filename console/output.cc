@@ -6,6 +6,20 @@
 
 namespace quillmark {
 
+void put_quoted(std::FILE* out, std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  std::size_t plain = 0;  // the start of the bytes not yet written
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != 0x7F) continue;
+    put(out, text.substr(plain, i - plain));
+    const char escaped[] = {'\\', 'x', "0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 0xF]};
+    put(out, std::string_view(escaped, sizeof escaped));
+    plain = i + 1;
+  }
+  put(out, text.substr(plain));
+}
+
 bool text_buffer::room_for(std::size_t size) {
   if (static_cast<std::size_t>(end_ - p_) >= size) return true;
   overflowed_ = true;

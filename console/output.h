@@ -33,6 +33,12 @@ inline void put(std::FILE* out, std::string_view text) {
   fwrite_unlocked(text.data(), 1, text.size(), out);
 }
 
+// Writes `text` the way a message quotes input: without a final line break,
+// and each byte below 0x20 and the byte 0x7F as a backslash, x and two
+// lower-case hex digits, so that an Esc or a CR typed by mistake shows, and
+// does not act on the terminal.
+void put_quoted(std::FILE* out, std::string_view text);
+
 // A buffer of fixed size, filled from the front. Every append checks the room
 // left, so a longer format can never run past the end: an append that does
 // not fit is dropped whole and remembered in overflowed().

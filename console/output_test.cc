@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/console_streams.h"
+
 namespace quillmark {
 namespace {
 
@@ -102,6 +104,28 @@ TEST(Put, WritesEachLineAtOnceToALineBufferedStreamAndAllAtOnceToAnUnbufferedOne
     put(out, "then\n");
     EXPECT_EQ(written(out), "first line\na prompt, then\n") << mode;
     std::fclose(out);
+  }
+}
+
+TEST(PutQuoted, ShowsControlBytesAsHexAndDropsTheLineBreak) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"A 1001 95\n", "A 1001 95"},
+      {"\x1b\n", "\\x1b"},
+      {"ESC\r\n", "ESC\\x0d"},
+      {"a\tb\x7f\x01\x1f c", "a\\x09b\\x7f\\x01\\x1f c"},
+      {"\0"s, "\\x00"},
+      {"\n\n", "\\x0a"},  // only the final line break is dropped
+      {"\xd5\xc5\x80\xff~ ", "\xd5\xc5\x80\xff~ "},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    const auto t = testing::with_console("", [&](console io) { put_quoted(io.err, c.text); });
+    EXPECT_EQ(t.err, c.shown) << c.text;
+    EXPECT_EQ(t.out, "") << c.text;
   }
 }
 

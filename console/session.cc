@@ -26,9 +26,13 @@ shared_line line_buffer;
 // Output in writes of 256 KiB rather than 64 KiB made a session of command
 // lines or of reports some 10% faster; 512 KiB gained little more and can
 // add as much to the memory a session uses.
+// Standard error gets a line buffer: a warning is put together from several
+// pieces, and goes out whole in one write rather than one write per piece.
 void set_buffering(console io) {
   static char out_block[1 << 18];
   static char in_block[1 << 16];
+  static char err_block[1 << 12];
+  std::setvbuf(io.err, err_block, _IOLBF, sizeof err_block);
   const bool terminal_in = isatty(STDIN_FILENO);
   if (terminal_in || isatty(STDOUT_FILENO))
     std::setvbuf(io.out, out_block, _IOLBF, sizeof out_block);
@@ -118,11 +122,14 @@ int run(int argc, char** argv, command_loop_function loop) {
   if (!claim_data_file(held)) return 1;
   int student_count = 0;
   data_file file;
+  load_notes notes;
   if (const int error =
-          load_data_file(data_file_name, file, a, student_count, line_buffer, io.err)) {
+          load_data_file(data_file_name, file, a, student_count, line_buffer, io.err, &notes)) {
     report_error(io.err, texts::unreadable, error);
     return 1;
   }
+  // Lines named at the load: the save keeps the old file as datain.txt.bak.
+  const bool keep_backup = notes.lines_not_kept > 0;
   warn_if_unsaveable(held.folder, io.err);
   // Only now: a hangup during the load has nothing typed to keep, and its
   // default action leaves the file as it was.
@@ -135,10 +142,7 @@ int run(int argc, char** argv, command_loop_function loop) {
     // waits until the file is replaced or the failed save has cleaned up
     // and written its recovery file.
     const stop_signals_held signals_held;
-    // keep_backup stays false until the load can tell which lines the save
-    // would write differently.
-    saved = save_data_file(data_file_name, held.folder, a, student_count, file,
-                           /*keep_backup=*/false);
+    saved = save_data_file(data_file_name, held.folder, a, student_count, file, keep_backup);
   }
   int status = 0;
   if (saved.error != 0) {

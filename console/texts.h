@@ -255,5 +255,79 @@ inline constexpr std::string_view leftover_removed =
 inline constexpr std::string_view old_kept_as =
     "\xd4\xad\xc0\xb4\xb5\xc4"
     "datain.txt\xd2\xd1\xb1\xa3\xb4\xe6\xce\xaa";
+// Warnings of add mode for a typed line that is not added; each is followed
+// by the line as typed, without its line break.
+
+// 姓名含有无效字符，未添加: (the name holds an invalid character; not added)
+inline constexpr std::string_view bad_name =
+    "\xd0\xd5\xc3\xfb\xba\xac\xd3\xd0\xce\xde\xd0\xa7\xd7\xd6\xb7\xfb\xa3\xac\xce\xb4\xcc\xed\xbc"
+    "\xd3: ";
+
+// 此行不是“姓名 学号 成绩”，未添加: (this line is not "name number score"; not
+// added)
+inline constexpr std::string_view not_a_record =
+    "\xb4\xcb\xd0\xd0\xb2\xbb\xca\xc7\xa1\xb0\xd0\xd5\xc3\xfb \xd1\xa7\xba\xc5 "
+    "\xb3\xc9\xbc\xa8\xa1\xb1\xa3\xac\xce\xb4\xcc\xed\xbc\xd3: ";
+
+// 学号或成绩超出范围，未添加: (the number or the score is out of range; not added)
+inline constexpr std::string_view out_of_range =
+    "\xd1\xa7\xba\xc5\xbb\xf2\xb3\xc9\xbc\xa8\xb3\xac\xb3\xf6\xb7\xb6\xce\xa7\xa3\xac\xce\xb4\xcc"
+    "\xed\xbc\xd3: ";
+
+// Change and delete mode, when nothing matched: followed by the name or the
+// number typed.
+
+// 没有找到该学生，成绩未修改: (no such student; no score changed)
+inline constexpr std::string_view change_not_found =
+    "\xc3\xbb\xd3\xd0\xd5\xd2\xb5\xbd\xb8\xc3\xd1\xa7\xc9\xfa\xa3\xac\xb3\xc9\xbc\xa8\xce\xb4\xd0"
+    "\xde\xb8\xc4: ";
+
+// 没有找到该学生，未删除: (no such student; nothing deleted)
+inline constexpr std::string_view delete_not_found =
+    "\xc3\xbb\xd3\xd0\xd5\xd2\xb5\xbd\xb8\xc3\xd1\xa7\xc9\xfa\xa3\xac\xce\xb4\xc9\xbe\xb3\xfd: ";
+
+// 共有N名学生符合，均已修改 (N students match; all were changed) and
+// 共有N名学生符合，均已删除 (N students match; all were deleted): the text
+// before N and the two texts after it.
+inline constexpr std::string_view matched_prefix = "\xb9\xb2\xd3\xd0";
+
+inline constexpr std::string_view matched_changed =
+    "\xc3\xfb\xd1\xa7\xc9\xfa\xb7\xfb\xba\xcf\xa3\xac\xbe\xf9\xd2\xd1\xd0\xde\xb8\xc4\n";
+
+inline constexpr std::string_view matched_deleted =
+    "\xc3\xfb\xd1\xa7\xc9\xfa\xb7\xfb\xba\xcf\xa3\xac\xbe\xf9\xd2\xd1\xc9\xbe\xb3\xfd\n";
+
+// 输入的不是“姓名 新分数”，未修改 (what was typed is not "name new-score";
+// nothing changed)
+inline constexpr std::string_view change_name_unread =
+    "\xca\xe4\xc8\xeb\xb5\xc4\xb2\xbb\xca\xc7\xa1\xb0\xd0\xd5\xc3\xfb "
+    "\xd0\xc2\xb7\xd6\xca\xfd\xa1\xb1\xa3\xac\xce\xb4\xd0\xde\xb8\xc4\n";
+
+// 输入的不是“学号 新分数”，未修改 (what was typed is not "number new-score";
+// nothing changed)
+inline constexpr std::string_view change_number_unread =
+    "\xca\xe4\xc8\xeb\xb5\xc4\xb2\xbb\xca\xc7\xa1\xb0\xd1\xa7\xba\xc5 "
+    "\xd0\xc2\xb7\xd6\xca\xfd\xa1\xb1\xa3\xac\xce\xb4\xd0\xde\xb8\xc4\n";
+
+// 输入的不是学号，未删除 (what was typed is not a student number; nothing deleted)
+inline constexpr std::string_view delete_number_unread =
+    "\xca\xe4\xc8\xeb\xb5\xc4\xb2\xbb\xca\xc7\xd1\xa7\xba\xc5\xa3\xac\xce\xb4\xc9\xbe\xb3\xfd\n";
+
+// datain.txt第N行无法按原样保存，将保存为: (line N of datain.txt cannot be
+// saved as it stands; it will be saved as), then the saved form: the text
+// before N and the text after it.
+inline constexpr std::string_view line_not_kept_prefix = "datain.txt\xb5\xda";
+
+inline constexpr std::string_view line_not_kept =
+    "\xd0\xd0\xce\xde\xb7\xa8\xb0\xb4\xd4\xad\xd1\xf9\xb1\xa3\xb4\xe6\xa3\xac\xbd\xab\xb1\xa3\xb4"
+    "\xe6\xce\xaa: ";
+
+// datain.txt似乎是UTF-8编码，本程序读写GBK；请先转换: iconv -f UTF-8 -t GBK
+// (datain.txt seems to be UTF-8; this program reads and writes GBK; convert it
+// first with iconv -f UTF-8 -t GBK)
+inline constexpr std::string_view looks_utf8 =
+    "datain.txt\xcb\xc6\xba\xf5\xca\xc7"
+    "UTF-8\xb1\xe0\xc2\xeb\xa3\xac\xb1\xbe\xb3\xcc\xd0\xf2\xb6\xc1\xd0\xb4"
+    "GBK\xa3\xbb\xc7\xeb\xcf\xc8\xd7\xaa\xbb\xbb: iconv -f UTF-8 -t GBK\n";
 
 }  // namespace quillmark::texts

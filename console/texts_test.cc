@@ -54,6 +54,21 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
       {texts::cannot_save_here, "注意：无法在datain.txt所在的文件夹中保存，退出时将另存: "},
       {texts::leftover_removed, "已删除上次中断的保存留下的临时文件: "},
       {texts::old_kept_as, "原来的datain.txt已保存为"},
+      {texts::bad_name, "姓名含有无效字符，未添加: "},
+      {texts::not_a_record, "此行不是“姓名 学号 成绩”，未添加: "},
+      {texts::out_of_range, "学号或成绩超出范围，未添加: "},
+      {texts::change_not_found, "没有找到该学生，成绩未修改: "},
+      {texts::delete_not_found, "没有找到该学生，未删除: "},
+      {texts::matched_prefix, "共有"},
+      {texts::matched_changed, "名学生符合，均已修改\n"},
+      {texts::matched_deleted, "名学生符合，均已删除\n"},
+      {texts::change_name_unread, "输入的不是“姓名 新分数”，未修改\n"},
+      {texts::change_number_unread, "输入的不是“学号 新分数”，未修改\n"},
+      {texts::delete_number_unread, "输入的不是学号，未删除\n"},
+      {texts::line_not_kept_prefix, "datain.txt第"},
+      {texts::line_not_kept, "行无法按原样保存，将保存为: "},
+      {texts::looks_utf8,
+       "datain.txt似乎是UTF-8编码，本程序读写GBK；请先转换: iconv -f UTF-8 -t GBK\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.bytes, gbk(c.utf8)) << c.utf8;
   EXPECT_EQ(texts::menu, testing::menu_lines());

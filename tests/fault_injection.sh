@@ -96,7 +96,9 @@ path_calls() {
       fd = args; sub(/[,)].*/, "", fd)
       ret = $0; sub(/.*\) += /, "", ret); sub(/ .*/, "", ret)
       on_path = 0
-      if (index($0, "datain.txt")) { on_path = 1; started = 1 }
+      # A warning on standard error may name the file; it is no call on the path.
+      if (name == "write" && fd == 2) on_path = 0
+      else if (index($0, "datain.txt")) { on_path = 1; started = 1 }
       else if (started && name == "openat" && index($0, "O_DIRECTORY")) on_path = 1
       else if (fd in kind_of) on_path = 1
       if (!on_path) next

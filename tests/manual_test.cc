@@ -78,6 +78,20 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::cannot_save_here,
       texts::leftover_removed,
       texts::old_kept_as,
+      texts::bad_name,
+      texts::not_a_record,
+      texts::out_of_range,
+      texts::change_not_found,
+      texts::delete_not_found,
+      texts::matched_prefix,
+      texts::matched_changed,
+      texts::matched_deleted,
+      texts::change_name_unread,
+      texts::change_number_unread,
+      texts::delete_number_unread,
+      texts::line_not_kept_prefix,
+      texts::line_not_kept,
+      texts::looks_utf8,
   };
   for (const char* name : pages) {
     const std::string page = manual_in_gbk(name);

@@ -60,15 +60,16 @@ TEST(ModesTranscript, EachModeCarriesOutItsDialogueAndTheSaveWritesTheResult) {
        "张三 1000 77\nA 1001 95\nB 1002 58\n"},
       {four, "b\n姓名\nA 88\n学号\n1002 75\nESC\ne\n",
        std::string(change_prompt) + change_name_prompt + change_number_prompt + change_done + "M",
-       "A 1001 88\nB 1002 75\nA 1003 88\nC 1002 75\n"},
+       "A 1001 88\nB 1002 75\nA 1003 88\nC 1002 75\n",
+       "共有2名学生符合，均已修改\n共有2名学生符合，均已修改\n"},
       {four, "d\n学号\n1002\nESC\ne\n",
-       std::string(delete_prompt) + delete_number_prompt + delete_done + "M",
-       "A 1001 95\nA 1003 70\n"},
+       std::string(delete_prompt) + delete_number_prompt + delete_done + "M", "A 1001 95\nA 1003 70\n",
+       "共有2名学生符合，均已删除\n"},
       // One mode after another in the same run.
       {four, "d\n学号\n1002\nESC\na\nB 1002 60\nESC\nb\n学号\n1002 61\nESC\ne\n",
        std::string(delete_prompt) + delete_number_prompt + delete_done + "M" + add_prompt + "M" +
            change_prompt + change_number_prompt + change_done + "M",
-       "A 1001 95\nA 1003 70\nB 1002 61\n"},
+       "A 1001 95\nA 1003 70\nB 1002 61\n", "共有2名学生符合，均已删除\n"},
   };
   for (const auto& c : cases) check(c);
 }
@@ -80,11 +81,10 @@ TEST(ModesTranscript, EndOfInputInsideAModeEndsItAndTheTableIsSaved) {
       {four, "a\nD 1004 50\nE 1005 40", std::string(add_prompt) + "M",
        std::string(four) + "D 1004 50\nE 1005 40\n"},
       {four, "b\n姓名\nA 88\n", std::string(change_prompt) + change_name_prompt + change_done + "M",
-       "A 1001 88\nB 1002 58\nA 1003 88\nC 1002 80\n"},
-      {four, "b\n学号\n1002", std::string(change_prompt) + change_number_prompt + change_done + "M",
-       four},
+       "A 1001 88\nB 1002 58\nA 1003 88\nC 1002 80\n", "共有2名学生符合，均已修改\n"},
+      {four, "b\n学号\n1002", std::string(change_prompt) + change_number_prompt + change_done + "M", four},
       {four, "d\n学号\n1002", std::string(delete_prompt) + delete_number_prompt + delete_done + "M",
-       "A 1001 95\nA 1003 70\n"},
+       "A 1001 95\nA 1003 70\n", "共有2名学生符合，均已删除\n"},
   };
   for (const auto& c : cases) check(c);
 }

@@ -49,10 +49,15 @@ TEST(Spine, SavingAtOnceRewritesTheFileInCanonicalForm) {
   const struct {
     std::string file;
     std::string saved;
+    std::string err = "";
   } cases[] = {
       {"A 1001 95\nB 1002 58\nC 1003 77\n", "A 1001 95\nB 1002 58\nC 1003 77\n"},
+      // The blank line makes no record but counts for the line numbers.
       {gbk("张伟\t20260101  95\r\n李娜 20260102 88 优秀\n王芳 x 72\n\n陈静 20260105"),
-       gbk("张伟 20260101 95\n李娜 20260102 88\n王芳 0 0\n 0 0\n陈静 20260105 0\n")},
+       gbk("张伟 20260101 95\n李娜 20260102 88\n王芳 0 0\n陈静 20260105 0\n"),
+       gbk("datain.txt第2行无法按原样保存，将保存为: 李娜 20260102 88\n"
+           "datain.txt第3行无法按原样保存，将保存为: 王芳 0 0\n"
+           "datain.txt第5行无法按原样保存，将保存为: 陈静 20260105 0\n")},
       {"<missing>", ""},
   };
   for (const auto& c : cases) {
@@ -60,6 +65,7 @@ TEST(Spine, SavingAtOnceRewritesTheFileInCanonicalForm) {
     if (c.file != "<missing>") write_file(dir.file("datain.txt"), c.file);
     const program_result r = run_program(full_binary, dir.path(), "e\n");
     EXPECT_EQ(r.out, menus_then_saved(0));
+    EXPECT_EQ(r.err, c.err) << c.file;
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_file(dir.file("datain.txt")), c.saved) << c.file;
   }
@@ -180,7 +186,8 @@ TEST(Spine, LongNameIsCutToElevenBytesAndReported) {
   // sixth character, so the name keeps five.
   write_file(dir.file("datain.txt"), gbk("欧阳小明明明") + "A 1001 95\n");
   const program_result r = run_program(full_binary, dir.path(), "e\n");
-  EXPECT_EQ(r.err, gbk("姓名超过11字节，已截断为: 欧阳小明明\n"));
+  EXPECT_EQ(r.err, gbk("姓名超过11字节，已截断为: 欧阳小明明\n"
+                       "datain.txt第1行无法按原样保存，将保存为: 欧阳小明明 1001 95\n"));
   EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("欧阳小明明") + " 1001 95\n");
 }
 

@@ -1,0 +1,137 @@
+// The real programs given the slips a new user makes: lines that are no
+// records in add mode, names and scores that do not fit in change and delete
+// mode, hand-edited and UTF-8 data files. Each slip is told on standard
+// error and leaves the class as if it had not been typed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/gbk.h"
+#include "tests/run_program.h"
+
+namespace quillmark::testing {
+namespace {
+
+constexpr const char* add_prompt = "开始添加成绩记录，请在完毕后输入ESC退出添加\n";
+constexpr const char* change_prompt =
+    "请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n";
+constexpr const char* change_name = "请输入该学生姓名 新分数\n";
+constexpr const char* change_number = "请输入该学生学号 新分数\n";
+constexpr const char* change_done = "修改学生成绩完毕\n";
+constexpr const char* delete_prompt =
+    "请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改\n";
+constexpr const char* delete_name = "请输入该学生姓名\n";
+constexpr const char* delete_done = "删除完毕\n";
+
+TEST(CheckedInput, EverySlipIsToldAndLeavesTheClassAsItWas) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), gbk("张伟 1001 95\n李娜 1002 58\n张伟 1003 72\n"));
+  // Under luit, Backspace over the last character of 王小明明 leaves the lead
+  // byte C3 of 明 (C3 F7).
+  const std::string input =
+      gbk("a\n\n\x1b\nesc\nESC \nESC\r\n张伟 202601150001 95\n李娜 1001 72.5\n") + gbk("王小明") +
+      "\xc3" +
+      gbk(" 1004 80\nESC\n"
+          "b\n姓名\n王五 60\n学号\n1002 九十\nESC\nc\n"
+          "d\n姓名\n张伟\nESC\nc\ne\n");
+  const program_result r = run_program(full_binary, dir.path(), input);
+  // The report sees the three students of the file and nothing typed.
+  const std::string first_report =
+      "下列是90分以上的学生信息\n张伟 1001 95\n"
+      "下列是80~89分的学生信息\n"
+      "下列是60~79分的学生信息\n张伟 1003 72\n"
+      "下列是60分以下的学生信息\n李娜 1002 58\n"
+      "及格率: 0.667 平均分: 75.000 最高分: 95.000 最低分: 58.000\n"
+      "下列是所有学生排名\n张伟 1001 95 排名:1\n李娜 1002 58 排名:3\n张伟 1003 72 排名:2\n";
+  const std::string second_report =
+      "下列是90分以上的学生信息\n下列是80~89分的学生信息\n下列是60~79分的学生信息\n"
+      "下列是60分以下的学生信息\n李娜 1002 58\n"
+      "及格率: 0.000 平均分: 58.000 最高分: 58.000 最低分: 58.000\n"
+      "下列是所有学生排名\n李娜 1002 58 排名:1\n";
+  EXPECT_EQ(r.out, load_done() + menu_lines() + gbk(add_prompt) + menu_lines() +
+                       gbk(std::string(change_prompt) + change_name + change_number + change_done) +
+                       menu_lines() + gbk(first_report) + menu_lines() +
+                       gbk(std::string(delete_prompt) + delete_name + delete_done) + menu_lines() +
+                       gbk(second_report) + menu_lines() + saved());
+  EXPECT_EQ(r.err, gbk("姓名含有无效字符，未添加: \\x1b\n"
+                       "此行不是“姓名 学号 成绩”，未添加: esc\n"
+                       "此行不是“姓名 学号 成绩”，未添加: ESC \n"
+                       "此行不是“姓名 学号 成绩”，未添加: ESC\\x0d\n"
+                       "学号或成绩超出范围，未添加: 张伟 202601150001 95\n"
+                       "此行不是“姓名 学号 成绩”，未添加: 李娜 1001 72.5\n"
+                       "姓名含有无效字符，未添加: 王小明") +
+                       "\xc3" +
+                       gbk(" 1004 80\n"
+                           "没有找到该学生，成绩未修改: 王五\n"
+                           "输入的不是“学号 新分数”，未修改\n"
+                           "共有2名学生符合，均已删除\n"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("李娜 1002 58\n"));
+}
+
+TEST(CheckedInput, TheBasicEditionChecksAddAndChangeModeToo) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), gbk("张伟 1001 95\n"));
+  const program_result r = run_program(
+      basic_binary, dir.path(), gbk("a\n\nesc\nESC\nb\n姓名\n李娜 60\n姓名\n张伟 x\nESC\ne\n"));
+  EXPECT_EQ(r.out, load_done() + menu_lines() +
+                       gbk(std::string(add_prompt) + change_prompt + change_name + change_name +
+                           change_done) +
+                       saved());
+  EXPECT_EQ(r.err, gbk("此行不是“姓名 学号 成绩”，未添加: esc\n"
+                       "没有找到该学生，成绩未修改: 李娜\n"
+                       "输入的不是“姓名 新分数”，未修改\n"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("张伟 1001 95\n"));
+}
+
+TEST(CheckedInput, OpeningAndClosingNamesEveryLineTheSaveRewrites) {
+  const struct {
+    std::string datain;  // GBK
+    std::string err;     // GBK
+    std::string saved;   // GBK
+  } cases[] = {
+      {gbk("张伟 202601150001 95\n"), gbk("datain.txt第1行无法按原样保存，将保存为: 张伟 0 0\n"),
+       gbk("张伟 0 0\n")},
+      {gbk("李娜 1001 72.5\r\n\n王芳 0801 +5\n陈静 1003 80 优秀\n"),
+       gbk("datain.txt第1行无法按原样保存，将保存为: 李娜 1001 72\n"
+           "datain.txt第3行无法按原样保存，将保存为: 王芳 801 5\n"
+           "datain.txt第4行无法按原样保存，将保存为: 陈静 1003 80\n"),
+       gbk("李娜 1001 72\n王芳 801 5\n陈静 1003 80\n")},
+      // A file saved as UTF-8: 张伟 and 李娜 in UTF-8 bytes.
+      {"\xe5\xbc\xa0\xe4\xbc\x9f 1001 95\n\xe6\x9d\x8e\xe5\xa8\x9c 1002 88\n",
+       gbk("datain.txt似乎是UTF-8编码，本程序读写GBK；请先转换: iconv -f UTF-8 -t GBK\n"),
+       "\xe5\xbc\xa0\xe4\xbc\x9f 1001 95\n\xe6\x9d\x8e\xe5\xa8\x9c 1002 88\n"},
+  };
+  for (const auto& c : cases) {
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), c.datain);
+    const program_result r = run_program(full_binary, dir.path(), "");
+    EXPECT_EQ(r.out, load_done() + menu_lines() + saved()) << c.datain;
+    EXPECT_EQ(r.err, c.err) << c.datain;
+    EXPECT_EQ(r.status, 0) << c.datain;
+    EXPECT_EQ(read_file(dir.file("datain.txt")), c.saved) << c.datain;
+  }
+}
+
+// A blank line once drifted into a student called "0": saved as " 0 0", it
+// loaded back as the name 0.
+TEST(CheckedInput, ASavedFileLoadsAndSavesAgainUnchanged) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), gbk("\nA 1 2\r\n\n  B\t3 4 x\nC 0801\n\n"));
+  const program_result first =
+      run_program(full_binary, dir.path(), gbk("a\n\nD 5 6\n \t\nESC\ne\n"));
+  EXPECT_EQ(first.err, gbk("datain.txt第4行无法按原样保存，将保存为: B 3 4\n"
+                           "datain.txt第5行无法按原样保存，将保存为: C 801 0\n"));
+  EXPECT_EQ(first.status, 0);
+  const std::string once = read_file(dir.file("datain.txt"));
+  EXPECT_EQ(once, "A 1 2\nB 3 4\nC 801 0\nD 5 6\n");
+  const program_result second = run_program(full_binary, dir.path(), "e\n");
+  EXPECT_EQ(second.out, load_done() + menu_lines() + saved());
+  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), once);
+}
+
+}  // namespace
+}  // namespace quillmark::testing
