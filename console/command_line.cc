@@ -3,8 +3,8 @@
 #include <cassert>
 #include <string_view>
 
-#include "console/texts.h"
 #include "console/output.h"
+#include "console/texts.h"
 
 namespace quillmark {
 

@@ -73,11 +73,15 @@ TEST(BasicTranscript, SavesLikeTheFullEditionOnEveryWayOut) {
       const auto r = run_program(binary, dir.path(), c.input);
       EXPECT_EQ(r.out, binary == basic_binary ? c.basic_out : c.full_out)
           << binary << " " << c.input;
-      // The extra word is named; the blank line makes no record.
-      EXPECT_EQ(r.err, gbk("datain.txt第1行无法按原样保存，将保存为: A 1001 95\n"))
+      // The extra word is named, so the old file is kept; the blank line
+      // makes no record.
+      EXPECT_EQ(r.err, gbk("datain.txt第1行无法按原样保存，将保存为: A 1001 95\n"
+                           "原来的datain.txt已保存为datain.txt.bak\n"))
           << binary << " " << c.input;
       EXPECT_EQ(r.status, 0) << binary << " " << c.input;
       EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\n") << binary << " " << c.input;
+      EXPECT_EQ(read_file(dir.file("datain.txt.bak")), "A  1001\t95 extra\r\n\n")
+          << binary << " " << c.input;
     }
   }
 }

@@ -91,12 +91,15 @@ TEST(CheckedInput, OpeningAndClosingNamesEveryLineTheSaveRewrites) {
     std::string err;     // GBK
     std::string saved;   // GBK
   } cases[] = {
-      {gbk("张伟 202601150001 95\n"), gbk("datain.txt第1行无法按原样保存，将保存为: 张伟 0 0\n"),
+      {gbk("张伟 202601150001 95\n"),
+       gbk("datain.txt第1行无法按原样保存，将保存为: 张伟 0 0\n"
+           "原来的datain.txt已保存为datain.txt.bak\n"),
        gbk("张伟 0 0\n")},
       {gbk("李娜 1001 72.5\r\n\n王芳 0801 +5\n陈静 1003 80 优秀\n"),
        gbk("datain.txt第1行无法按原样保存，将保存为: 李娜 1001 72\n"
            "datain.txt第3行无法按原样保存，将保存为: 王芳 801 5\n"
-           "datain.txt第4行无法按原样保存，将保存为: 陈静 1003 80\n"),
+           "datain.txt第4行无法按原样保存，将保存为: 陈静 1003 80\n"
+           "原来的datain.txt已保存为datain.txt.bak\n"),
        gbk("李娜 1001 72\n王芳 801 5\n陈静 1003 80\n")},
       // A file saved as UTF-8: 张伟 and 李娜 in UTF-8 bytes.
       {"\xe5\xbc\xa0\xe4\xbc\x9f 1001 95\n\xe6\x9d\x8e\xe5\xa8\x9c 1002 88\n",
@@ -111,6 +114,9 @@ TEST(CheckedInput, OpeningAndClosingNamesEveryLineTheSaveRewrites) {
     EXPECT_EQ(r.err, c.err) << c.datain;
     EXPECT_EQ(r.status, 0) << c.datain;
     EXPECT_EQ(read_file(dir.file("datain.txt")), c.saved) << c.datain;
+    // The old file is kept byte for byte whenever a line was named, and only then.
+    const bool named = c.err.find(gbk("行无法按原样保存")) != std::string::npos;
+    EXPECT_EQ(read_file(dir.file("datain.txt.bak")), named ? c.datain : "<missing>") << c.datain;
   }
 }
 
@@ -122,7 +128,8 @@ TEST(CheckedInput, ASavedFileLoadsAndSavesAgainUnchanged) {
   const program_result first =
       run_program(full_binary, dir.path(), gbk("a\n\nD 5 6\n \t\nESC\ne\n"));
   EXPECT_EQ(first.err, gbk("datain.txt第4行无法按原样保存，将保存为: B 3 4\n"
-                           "datain.txt第5行无法按原样保存，将保存为: C 801 0\n"));
+                           "datain.txt第5行无法按原样保存，将保存为: C 801 0\n"
+                           "原来的datain.txt已保存为datain.txt.bak\n"));
   EXPECT_EQ(first.status, 0);
   const std::string once = read_file(dir.file("datain.txt"));
   EXPECT_EQ(once, "A 1 2\nB 3 4\nC 801 0\nD 5 6\n");
@@ -131,6 +138,8 @@ TEST(CheckedInput, ASavedFileLoadsAndSavesAgainUnchanged) {
   EXPECT_EQ(second.err, "");
   EXPECT_EQ(second.status, 0);
   EXPECT_EQ(read_file(dir.file("datain.txt")), once);
+  // The second save rewrote nothing, so the copy is still the first file.
+  EXPECT_EQ(read_file(dir.file("datain.txt.bak")), gbk("\nA 1 2\r\n\n  B\t3 4 x\nC 0801\n\n"));
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ TEST(ModesTranscript, EachModeCarriesOutItsDialogueAndTheSaveWritesTheResult) {
        "A 1001 88\nB 1002 75\nA 1003 88\nC 1002 75\n",
        "共有2名学生符合，均已修改\n共有2名学生符合，均已修改\n"},
       {four, "d\n学号\n1002\nESC\ne\n",
-       std::string(delete_prompt) + delete_number_prompt + delete_done + "M", "A 1001 95\nA 1003 70\n",
-       "共有2名学生符合，均已删除\n"},
+       std::string(delete_prompt) + delete_number_prompt + delete_done + "M",
+       "A 1001 95\nA 1003 70\n", "共有2名学生符合，均已删除\n"},
       // One mode after another in the same run.
       {four, "d\n学号\n1002\nESC\na\nB 1002 60\nESC\nb\n学号\n1002 61\nESC\ne\n",
        std::string(delete_prompt) + delete_number_prompt + delete_done + "M" + add_prompt + "M" +
@@ -82,7 +82,8 @@ TEST(ModesTranscript, EndOfInputInsideAModeEndsItAndTheTableIsSaved) {
        std::string(four) + "D 1004 50\nE 1005 40\n"},
       {four, "b\n姓名\nA 88\n", std::string(change_prompt) + change_name_prompt + change_done + "M",
        "A 1001 88\nB 1002 58\nA 1003 88\nC 1002 80\n", "共有2名学生符合，均已修改\n"},
-      {four, "b\n学号\n1002", std::string(change_prompt) + change_number_prompt + change_done + "M", four},
+      {four, "b\n学号\n1002", std::string(change_prompt) + change_number_prompt + change_done + "M",
+       four},
       {four, "d\n学号\n1002", std::string(delete_prompt) + delete_number_prompt + delete_done + "M",
        "A 1001 95\nA 1003 70\n", "共有2名学生符合，均已删除\n"},
   };

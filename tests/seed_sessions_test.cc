@@ -77,13 +77,18 @@ outcome in_memory(seed s) {
   memory out, err, saved;
   data_file data{.stream = fmemopen(s.data_file.data(), s.data_file.size(), "r")};
   std::FILE* in = fmemopen(s.console.data(), s.console.size(), "r");
-  EXPECT_EQ(load_records(data, a, student_count, line_buffer, err.file), 0);
+  load_notes notes;
+  EXPECT_EQ(load_records(data, a, student_count, line_buffer, err.file, &notes), 0);
   const console io{in, out.file, err.file};
   (s.basic ? basic_command_loop : command_loop)(a, student_count, line_buffer, io);
   write_records(saved.file, a, student_count, data);
   std::fclose(in);
   close_data_file(data);
-  return {out.take(), err.take(), saved.take()};
+  std::string warnings = err.take();
+  // A file with lines the save rewrites is kept beside it first.
+  if (notes.lines_not_kept > 0)
+    warnings += testing::gbk("原来的datain.txt已保存为datain.txt.bak\n");
+  return {out.take(), warnings, saved.take()};
 }
 
 TEST(SeedSessions, EachProgramPrintsAndSavesWhatItsPiecesDoInMemory) {

@@ -212,15 +212,12 @@ TEST(Signals, TerminalClosedUnderAWaitingProgramSavesWhatWasTyped) {
   }
 }
 
-// A class of 150 records of some 70 bytes each: more than the table holds,
-// and more than one 4 KiB block of the file.
-std::string large_class() {
-  std::string text;
-  for (int i = 1; i <= 150; ++i)
-    text += "N" + std::to_string(i) + " " + std::to_string(1000 + i) + " " +
-            std::to_string(i % 101) + " " + std::string(50, 'x') + "\n";
-  return text;
-}
+std::string large_class_saved(int changed_score);
+
+// A class of 150 records: more than the table holds, and with the 50 lines
+// after the table some 70 bytes long, more than one 4 KiB block of the file.
+// The table's lines are as the save writes them, so the load names none.
+std::string large_class() { return large_class_saved(-1); }
 
 // The class saved after `changed_score` was given to number 1001 (or none):
 // the table's 100 records as the save writes them, then the other 50 lines

@@ -57,7 +57,8 @@ TEST(Spine, SavingAtOnceRewritesTheFileInCanonicalForm) {
        gbk("张伟 20260101 95\n李娜 20260102 88\n王芳 0 0\n陈静 20260105 0\n"),
        gbk("datain.txt第2行无法按原样保存，将保存为: 李娜 20260102 88\n"
            "datain.txt第3行无法按原样保存，将保存为: 王芳 0 0\n"
-           "datain.txt第5行无法按原样保存，将保存为: 陈静 20260105 0\n")},
+           "datain.txt第5行无法按原样保存，将保存为: 陈静 20260105 0\n"
+           "原来的datain.txt已保存为datain.txt.bak\n")},
       {"<missing>", ""},
   };
   for (const auto& c : cases) {
@@ -68,6 +69,9 @@ TEST(Spine, SavingAtOnceRewritesTheFileInCanonicalForm) {
     EXPECT_EQ(r.err, c.err) << c.file;
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_file(dir.file("datain.txt")), c.saved) << c.file;
+    // A file with lines rewritten is kept as it was beside the new one.
+    EXPECT_EQ(read_file(dir.file("datain.txt.bak")), c.err.empty() ? "<missing>" : c.file)
+        << c.file;
   }
 }
 
@@ -97,8 +101,8 @@ TEST(Spine, FailedSaveLeavesTheOldFileAndSaysSo) {
   const struct {
     const char* what;
     bool dangling_link;  // else the file size limit is zero
-    const char* err;  // UTF-8, the records of the session in GBK after it
-    const char* left;  // beside datain.txt afterwards
+    const char* err;     // UTF-8, the records of the session in GBK after it
+    const char* left;    // beside datain.txt afterwards
   } mechanisms[] = {
       // A link into a folder that does not exist: the new file cannot be
       // made, which the program says at once; the records go to a recovery
@@ -187,8 +191,10 @@ TEST(Spine, LongNameIsCutToElevenBytesAndReported) {
   write_file(dir.file("datain.txt"), gbk("欧阳小明明明") + "A 1001 95\n");
   const program_result r = run_program(full_binary, dir.path(), "e\n");
   EXPECT_EQ(r.err, gbk("姓名超过11字节，已截断为: 欧阳小明明\n"
-                       "datain.txt第1行无法按原样保存，将保存为: 欧阳小明明 1001 95\n"));
+                       "datain.txt第1行无法按原样保存，将保存为: 欧阳小明明 1001 95\n"
+                       "原来的datain.txt已保存为datain.txt.bak\n"));
   EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("欧阳小明明") + " 1001 95\n");
+  EXPECT_EQ(read_file(dir.file("datain.txt.bak")), gbk("欧阳小明明明") + "A 1001 95\n");
 }
 
 }  // namespace
