@@ -12,12 +12,13 @@ void put_quoted(std::FILE* out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c != 0x7F) continue;
-    put(out, text.substr(plain, i - plain));
+    // Not substr, whose range check can throw and so needs the C++ runtime.
+    put(out, std::string_view(text.data() + plain, i - plain));
     const char escaped[] = {'\\', 'x', "0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 0xF]};
     put(out, std::string_view(escaped, sizeof escaped));
     plain = i + 1;
   }
-  put(out, text.substr(plain));
+  put(out, std::string_view(text.data() + plain, text.size() - plain));
 }
 
 bool text_buffer::room_for(std::size_t size) {

@@ -17,7 +17,9 @@ std::string_view next_word(std::string_view& rest) {
   while (begin < rest.size() && is_space_byte(rest[begin])) ++begin;
   std::size_t end = begin;
   while (end < rest.size() && !is_space_byte(rest[end])) ++end;
-  const std::string_view word = rest.substr(begin, end - begin);
+  // Not substr: its range check can throw, which would tie the program to
+  // the C++ runtime library.
+  const std::string_view word(rest.data() + begin, end - begin);
   rest.remove_prefix(end);
   return word;
 }

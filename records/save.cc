@@ -110,8 +110,9 @@ int check_place(const char* path, const data_folder& folder, const data_file& lo
 // group the user belongs to; elsewhere the file is the user's, as before.
 int take_attributes(int fd, const old_file& old) {
   if (old.exists) {
-    if (fchown(fd, old.st.st_uid, old.st.st_gid) != 0)
-      fchown(fd, static_cast<uid_t>(-1), old.st.st_gid);
+    // Where even the group is refused, the file stays the saving user's.
+    [[maybe_unused]] const bool kept = fchown(fd, old.st.st_uid, old.st.st_gid) == 0 ||
+                                       fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
     return fchmod(fd, old.st.st_mode & 07777) == 0 ? 0 : errno;
   }
   const mode_t mask = umask(0);
