@@ -11,6 +11,7 @@
 #include "console/grade_report.h"
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
+#include "tests/sequence.h"
 #include "tests/table_text.h"
 
 namespace quillmark {
@@ -412,20 +413,11 @@ std::string model_report(const student_table& a, int count, int (&ranks)[100]) {
   return out;
 }
 
-// A fixed sequence of numbers, so every run tests the same tables.
-struct sequence {
-  std::uint32_t state;
-  std::uint32_t next(std::uint32_t bound) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % bound;
-  }
-};
-
 TEST(GradeReport, MatchesThePrintfModelOnTablesOfEverySize) {
   const std::string names[] = {
       "A", "B", "", "ABCDEFGHIJK", gbk("张伟"), gbk("欧阳小明明") + "A", gbk("李娜"), "ESC"};
   const std::int32_t odd_scores[] = {INT32_MIN, INT32_MAX, -5, 0, 150, 100, 90, 89, 80, 79, 60, 59};
-  sequence seq{2024};
+  testing::sequence seq{2024};
   for (int round = 0; round < 300; ++round) {
     student_table a{};
     const int count = static_cast<int>(seq.next(101));

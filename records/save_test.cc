@@ -58,15 +58,7 @@ struct loaded_file {
 };
 
 // The names in `dir`, sorted, one a line, random letters masked.
-std::string listing(const std::string& dir) {
-  std::vector<std::string> all;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    all.push_back(entry.path().filename().string());
-  std::sort(all.begin(), all.end());
-  std::string names;
-  for (const std::string& name : all) names += name + "\n";
-  return masked(names);
-}
+std::string listing(const std::string& dir) { return masked(testing::listing(dir)); }
 
 TEST(Save, KeepsACopyOfTheOldFileWhenAsked) {
   const struct {

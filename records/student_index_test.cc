@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/gbk.h"
+#include "tests/sequence.h"
 
 namespace quillmark {
 namespace {
@@ -40,15 +41,6 @@ std::vector<int> scanned_by_number(const student_table& a, int count, std::int32
     if (a[i].number == number) slots.push_back(i);
   return slots;
 }
-
-// A fixed sequence of numbers, so every run tests the same tables.
-struct sequence {
-  std::uint32_t state;
-  std::uint32_t next(std::uint32_t bound) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % bound;
-  }
-};
 
 TEST(ForEachNamed, MatchesExactlyTheNamesThatStrcmpCallsEqual) {
   // Names that share a beginning, also of 8 bytes or more, so a comparison
@@ -88,7 +80,7 @@ TEST(StudentIndex, FindsWhatAScanFindsOnRandomTablesWithDeletes) {
   const std::int32_t numbers[] = {0, 1, -1, 1001, 20260001, INT32_MIN, INT32_MAX};
   const std::string absent_names[] = {"C", "ABCDEFGHIJKL", gbk("张"), ""};
   const std::int32_t absent_numbers[] = {2, 1002, -2};
-  sequence seq{7};
+  testing::sequence seq{7};
   for (int round = 0; round < 200; ++round) {
     student_table a{};
     const int size = static_cast<int>(seq.next(table_size + 1));
