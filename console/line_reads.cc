@@ -28,7 +28,7 @@ constexpr int line_capacity = line_size - 1;
 // before; without glibc every byte takes that way.
 // Callgrind, per idle command line: 115 instructions byte by byte, 77 so;
 // per change dialogue 1,568 and 1,461. A million idle lines into a file:
-// 1.71 times the floor's time before, 1.31 after.
+// 1.74 times the floor's time before, 1.38 after.
 
 // The bytes that `in` has read ahead and not handed out yet.
 std::string_view read_ahead([[maybe_unused]] std::FILE* in) {
