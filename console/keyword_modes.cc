@@ -106,8 +106,10 @@ void change_mode(student_table& a, int student_count, shared_line& line_buffer, 
           current += is_current(s) ? 1 : 0;
           s.score = score;
         });
-        tell_matches(io.err, current, texts::change_not_found, number_text(number).view(),
-                     texts::matched_changed);
+        // The text of the number only when there is something to tell.
+        if (current != 1)
+          tell_matches(io.err, current, texts::change_not_found, number_text(number).view(),
+                       texts::matched_changed);
       });
   put(io.out, texts::change_done);
 }
@@ -133,8 +135,10 @@ void delete_mode(student_table& a, int student_count, shared_line& line_buffer, 
           current += is_current(s) ? 1 : 0;
           s.active = 0;
         });
-        tell_matches(io.err, current, texts::delete_not_found, number_text(number).view(),
-                     texts::matched_deleted);
+        // The text of the number only when there is something to tell.
+        if (current != 1)
+          tell_matches(io.err, current, texts::delete_not_found, number_text(number).view(),
+                       texts::matched_deleted);
       });
   put(io.out, texts::delete_done);
 }

@@ -1,5 +1,13 @@
 #include "console/line_reads.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 #include "records/number.h"
 
 namespace quillmark {
@@ -7,78 +15,209 @@ namespace {
 
 constexpr int line_capacity = line_size - 1;
 
-// Reads the next byte that is not white space; EOF when there is none.
-int skip_space(std::FILE* in) {
-  int c;
-  do c = getc_unlocked(in);
-  while (is_space(c));
-  return c;
+// Reading from the stream's own buffer. The reads went byte by byte through
+// getc_unlocked, which loads and stores the stream's read pointer for each
+// byte, and every byte stored into the line buffer may alias the stream, so
+// both pointers were reloaded after each one; a line's end, found after a
+// varying number of bytes, was also a branch mispredicted on almost every
+// line. The bytes that glibc has read ahead lie between the two pointers
+// that its own getc_unlocked moves: a line is found there with memchr and
+// copied in one piece, and a word or a number is read through local copies
+// of the pointers. Only a refill calls into stdio, with getc_unlocked, so the
+// stream reads, waits, and meets the end of input or a hangup exactly as
+// before; without glibc every byte takes that way.
+// Callgrind, per idle command line: 115 instructions byte by byte, 77 so;
+// per change dialogue 1,568 and 1,461. A million idle lines into a file:
+// 1.74 times the floor's time before, 1.38 after.
+
+// The bytes that `in` has read ahead and not handed out yet.
+std::string_view read_ahead([[maybe_unused]] std::FILE* in) {
+#if defined(__GLIBC__)
+  return {in->_IO_read_ptr, static_cast<std::size_t>(in->_IO_read_end - in->_IO_read_ptr)};
+#else
+  return {};
+#endif
 }
 
-// Gives back the byte that ended a formatted read, as scanf does.
-void unread(int c, std::FILE* in) {
-  if (c == EOF) return;
+// Hands out the first `size` bytes of read_ahead(in).
+void consume([[maybe_unused]] std::FILE* in, [[maybe_unused]] std::size_t size) {
 #if defined(__GLIBC__)
-  // A change dialogue gives back four bytes, and ungetc takes the stream's
-  // lock for each (1,435 instructions a dialogue with it, 1,315 without).
-  // The byte just read is still in the buffer, behind the read pointer that
-  // glibc's own getc_unlocked moves; stepping that pointer back is what
-  // ungetc does then too. Should it not be there, ungetc does the work.
-  if (in->_IO_read_ptr > in->_IO_read_base &&
-      static_cast<unsigned char>(in->_IO_read_ptr[-1]) == c) {
-    --in->_IO_read_ptr;
-    return;
+  in->_IO_read_ptr += size;
+#endif
+}
+
+// When the first 16 bytes of `ahead` hold a line break, copies all 16 into
+// `to` and returns the break's offset; otherwise returns -1 and copies
+// nothing. Most lines typed are that short, and this takes them without a
+// call and without a branch on their length, which memchr and a copy of
+// varying length both take.
+int short_line(std::string_view ahead, [[maybe_unused]] char* to) {
+#if defined(__SSE2__)
+  if (ahead.size() >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ahead.data()));
+    const int breaks = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    if (breaks != 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+      return __builtin_ctz(static_cast<unsigned>(breaks));
+    }
   }
 #endif
-  ungetc(c, in);
+  return -1;
 }
+
+// The bytes of one stream one at a time, for the length of one read.
+class byte_reader {
+ public:
+#if defined(__GLIBC__)
+  explicit byte_reader(std::FILE* in) : in_(in), next_(in->_IO_read_ptr), end_(in->_IO_read_end) {}
+#else
+  explicit byte_reader(std::FILE* in) : in_(in) {}
+#endif
+  byte_reader(const byte_reader&) = delete;
+  byte_reader& operator=(const byte_reader&) = delete;
+
+  // The next byte, or EOF at the end of input.
+  int get() {
+#if defined(__GLIBC__)
+    if (next_ < end_) return static_cast<unsigned char>(*next_++);
+    in_->_IO_read_ptr = next_;
+    const int c = getc_unlocked(in_);
+    next_ = in_->_IO_read_ptr;
+    end_ = in_->_IO_read_end;
+    return c;
+#else
+    return getc_unlocked(in_);
+#endif
+  }
+
+  // The next byte that is not white space; EOF when there is none.
+  int get_past_space() {
+    int c;
+    do c = get();
+    while (is_space(c));
+    return c;
+  }
+
+  // Ends the read, giving back `c`, the byte that get() just returned, as
+  // scanf gives back the byte that ends a formatted read.
+  void finish(int c) {
+#if defined(__GLIBC__)
+    // The byte just read is still in the buffer, just behind the pointer,
+    // where ungetc would find it too; should it not be, ungetc does the work.
+    if (c != EOF && next_ > in_->_IO_read_base && static_cast<unsigned char>(next_[-1]) == c) {
+      --next_;
+      c = EOF;
+    }
+    in_->_IO_read_ptr = next_;
+#endif
+    if (c != EOF) ungetc(c, in_);
+  }
+
+ private:
+  std::FILE* in_;
+#if defined(__GLIBC__)
+  char* next_;
+  char* end_;
+#endif
+};
 
 }  // namespace
 
 bool read_command_line(std::FILE* in, shared_line& line_buffer) {
-  int c = getc_unlocked(in);
-  if (c == EOF) return false;
+  if (const int size = short_line(read_ahead(in), line_buffer); size >= 0) {
+    line_buffer[size] = '\0';
+    consume(in, static_cast<std::size_t>(size) + 1);
+    return true;
+  }
+  bool got = false;
   int length = 0;
-  for (; c != EOF && c != '\n'; c = getc_unlocked(in))
-    if (length < line_capacity) line_buffer[length++] = static_cast<char>(c);
+  for (;;) {
+    const std::string_view ahead = read_ahead(in);
+    if (ahead.empty()) {
+      const int c = getc_unlocked(in);
+      if (c == EOF) break;
+      got = true;
+      if (c == '\n') break;
+      if (length < line_capacity) line_buffer[length++] = static_cast<char>(c);
+      continue;
+    }
+    got = true;
+    const void* found = std::memchr(ahead.data(), '\n', ahead.size());
+    const std::size_t size =
+        found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - ahead.data())
+                         : ahead.size();
+    const std::size_t kept = std::min(size, static_cast<std::size_t>(line_capacity - length));
+    std::memcpy(line_buffer + length, ahead.data(), kept);
+    length += static_cast<int>(kept);
+    consume(in, found != nullptr ? size + 1 : size);
+    if (found != nullptr) break;
+  }
+  if (!got) return false;
   line_buffer[length] = '\0';
   return true;
 }
 
 bool read_mode_line(std::FILE* in, shared_line& line_buffer, int* length_read) {
-  int c = getc_unlocked(in);
-  if (c == EOF) return false;
-  int length = 0;
-  for (;;) {
-    line_buffer[length++] = static_cast<char>(c);
-    if (c == '\n' || length == line_capacity) break;
-    c = getc_unlocked(in);
-    if (c == EOF) break;
+  int length = short_line(read_ahead(in), line_buffer) + 1;
+  if (length > 0) {
+    consume(in, static_cast<std::size_t>(length));
+    line_buffer[length] = '\0';
+    if (length_read != nullptr) *length_read = length;
+    return true;
   }
+
+  bool line_end = false;
+  while (!line_end && length < line_capacity) {
+    const std::string_view ahead = read_ahead(in);
+    if (ahead.empty()) {
+      const int c = getc_unlocked(in);
+      if (c == EOF) break;
+      line_buffer[length++] = static_cast<char>(c);
+      line_end = c == '\n';
+      continue;
+    }
+    const std::size_t room =
+        std::min(ahead.size(), static_cast<std::size_t>(line_capacity - length));
+    const void* found = std::memchr(ahead.data(), '\n', room);
+    const std::size_t size =
+        found != nullptr
+            ? static_cast<std::size_t>(static_cast<const char*>(found) - ahead.data()) + 1
+            : room;
+    std::memcpy(line_buffer + length, ahead.data(), size);
+    length += static_cast<int>(size);
+    consume(in, size);
+    line_end = found != nullptr;
+  }
+  if (length == 0) return false;
   line_buffer[length] = '\0';
   if (length_read != nullptr) *length_read = length;
   return true;
 }
 
-bool read_word(std::FILE* in, shared_line& line_buffer) {
-  int c = skip_space(in);
-  if (c == EOF) return false;
+bool read_word(std::FILE* stream, shared_line& line_buffer) {
+  byte_reader in(stream);
+  int c = in.get_past_space();
+  if (c == EOF) {
+    in.finish(c);
+    return false;
+  }
   int length = 0;
-  for (; c != EOF && !is_space(c); c = getc_unlocked(in))
+  for (; c != EOF && !is_space(c); c = in.get())
     if (length < line_capacity) line_buffer[length++] = static_cast<char>(c);
-  unread(c, in);
+  in.finish(c);
   line_buffer[length] = '\0';
   return true;
 }
 
-number_read read_number(std::FILE* in, std::int32_t& value) {
-  int c = skip_space(in);
+number_read read_number(std::FILE* stream, std::int32_t& value) {
+  byte_reader in(stream);
+  int c = in.get_past_space();
   const bool negative = c == '-';
-  if (c == '-' || c == '+') c = getc_unlocked(in);
+  if (c == '-' || c == '+') c = in.get();
   number_builder number(negative);
   bool digits = false;
-  for (; is_digit(c); c = getc_unlocked(in), digits = true) number.add_digit(c);
-  unread(c, in);
+  for (; is_digit(c); c = in.get(), digits = true) number.add_digit(c);
+  in.finish(c);
   if (number.result(value)) return number_read::read;
   // Digits that overflow fail even at the end of input; only a read that
   // found nothing to judge before the end has merely ended.
