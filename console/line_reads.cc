@@ -121,6 +121,89 @@ class byte_reader {
 #endif
 };
 
+// The first byte from `p` on that is not white space, or `end`.
+[[maybe_unused]] const char* past_space(const char* p, const char* end) {
+  while (p < end && is_space(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+// A word read straight from the bytes read ahead, the way read_short_number
+// below reads a number: white space, then a word and the white space byte
+// after it among the next 16 bytes, copied in one piece; false, with
+// nothing handed out, when that is not all in the bytes read ahead.
+// Callgrind, per change dialogue: 1,209 instructions with the byte-by-byte
+// read of the name, 1,113 so.
+bool read_short_word([[maybe_unused]] std::FILE* in, [[maybe_unused]] char* to) {
+#if defined(__SSE2__)
+  const std::string_view ahead = read_ahead(in);
+  const char* const end = ahead.data() + ahead.size();
+  const char* const p = past_space(ahead.data(), end);
+  if (end - p < 16) return false;
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // ' ', and '\t' to '\r'; the bytes of a GBK character are all above 0x7F,
+  // below zero as signed bytes, and pass.
+  const __m128i spaces =
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                   _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('\t' - 1)),
+                                 _mm_cmplt_epi8(bytes, _mm_set1_epi8('\r' + 1))));
+  const int mask = _mm_movemask_epi8(spaces);
+  if (mask == 0) return false;
+  const int length = __builtin_ctz(static_cast<unsigned>(mask));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+  to[length] = '\0';
+  consume(in, static_cast<std::size_t>(p + length - ahead.data()));
+  return true;
+#else
+  return false;
+#endif
+}
+
+// A number read straight from the bytes read ahead. The byte-by-byte read
+// took some 130 instructions per number, with a branch per digit that
+// took the other way at the end of each score of one, two or three. Here
+// the digits are found among 16 bytes at once and their value is put
+// together from one 8-byte word, with no branch on their count. Only what
+// is certain to read the same as the byte-by-byte read is taken: white
+// space, a sign and one to eight digits followed by a byte that is not one,
+// all within the bytes read ahead; anything else returns false, having
+// handed out nothing, and the byte-by-byte read takes it from the start.
+// Callgrind, per change dialogue (three numbers): 1,336 instructions byte
+// by byte, 1,209 so; with the word read above too, a hundred thousand
+// dialogues took some 4% less time.
+bool read_short_number(std::FILE* in, std::int32_t& value) {
+#if defined(__SSE2__)
+  const std::string_view ahead = read_ahead(in);
+  const char* const end = ahead.data() + ahead.size();
+  const char* p = past_space(ahead.data(), end);
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  if (end - p < 16) return false;
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                       _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+  const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(digits));
+  const int count = __builtin_ctz(~mask);
+  if (count == 0 || count > 8) return false;
+  // The digits, first one in the lowest byte, moved up so that the bytes
+  // below them are leading zero digits; then pairs, fours and the eight are
+  // combined.
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  word = (word - 0x3030303030303030u) << (8 * (8 - count));
+  word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
+  word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
+  word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFu;
+  const auto magnitude = static_cast<std::int32_t>(word);
+  value = negative ? -magnitude : magnitude;
+  consume(in, static_cast<std::size_t>(p + count - ahead.data()));
+  return true;
+#else
+  static_cast<void>(in);
+  static_cast<void>(value);
+  return false;
+#endif
+}
+
 }  // namespace
 
 bool read_command_line(std::FILE* in, shared_line& line_buffer) {
@@ -195,6 +278,7 @@ bool read_mode_line(std::FILE* in, shared_line& line_buffer, int* length_read) {
 }
 
 bool read_word(std::FILE* stream, shared_line& line_buffer) {
+  if (read_short_word(stream, line_buffer)) return true;
   byte_reader in(stream);
   int c = in.get_past_space();
   if (c == EOF) {
@@ -210,6 +294,7 @@ bool read_word(std::FILE* stream, shared_line& line_buffer) {
 }
 
 number_read read_number(std::FILE* stream, std::int32_t& value) {
+  if (read_short_number(stream, value)) return number_read::read;
   byte_reader in(stream);
   int c = in.get_past_space();
   const bool negative = c == '-';

@@ -23,14 +23,27 @@ constexpr const char* before = "old";
 
 std::string x(int n) { return std::string(static_cast<std::size_t>(n), 'x'); }
 
+// The stream's first refill, so that the read finds all of a short input
+// read ahead in the stream's buffer, as it does on every read but the first
+// of a session; a read of a word or a number takes another way then.
+void fill_read_ahead(std::FILE* in) { std::ungetc(std::getc(in), in); }
+
+// More input after a case, starting with a line break: a word or a number
+// that ended a case ends the same way with it.
+const std::string more_lines = "\nESC\nESC\nESC\nESC\n";
+
 // Runs one buffer read on `input`; returns whether it read something and
 // fills `buffer` and `unread`.
 template <class Read>
-bool read_into(const std::string& input, Read read, std::string& buffer, std::string& unread) {
+bool read_into(const std::string& input, Read read, std::string& buffer, std::string& unread,
+               bool read_ahead = false) {
   shared_line line_buffer;
   std::strcpy(line_buffer, before);
   bool ok = false;
-  unread = with_console(input, [&](console io) { ok = read(io.in, line_buffer); }).unread;
+  unread = with_console(input, [&](console io) {
+             if (read_ahead) fill_read_ahead(io.in);
+             ok = read(io.in, line_buffer);
+           }).unread;
   buffer = line_buffer;
   return ok;
 }
@@ -118,6 +131,11 @@ TEST(ReadWord, SkipsWhiteSpaceReadsTheWholeWordAndLeavesWhatFollows) {
       {x(1000) + " 5", true, x(999), " 5"},
       {x(5000) + "\nESC\n", true, x(999), "\nESC\n"},
       {x(999) + "ESC\n", true, x(999), "\n"},
+      // Up to 15 bytes and the white space after them fit in 16 bytes; the
+      // bytes after the word are no part of it.
+      {x(15) + " 5", true, x(15), " 5"},
+      {x(16) + " 5", true, x(16), " 5"},
+      {"\t\v" + x(14) + "\t5", true, x(14), "\t5"},
       // Nothing but white space: it is consumed, and no word is stored.
       {" \n \t\n", false, before, ""},
       {"", false, before, ""},
@@ -127,6 +145,11 @@ TEST(ReadWord, SkipsWhiteSpaceReadsTheWholeWordAndLeavesWhatFollows) {
     EXPECT_EQ(read_into(c.input, read_word, buffer, unread), c.ok) << c.input;
     EXPECT_EQ(buffer, c.buffer) << c.input;
     EXPECT_EQ(unread, c.unread) << c.input;
+    // The same word with more input after it, all of it read ahead.
+    if (!c.ok) continue;
+    EXPECT_TRUE(read_into(c.input + more_lines, read_word, buffer, unread, true)) << c.input;
+    EXPECT_EQ(buffer, c.buffer) << c.input;
+    EXPECT_EQ(unread, c.unread + more_lines) << c.input;
   }
 }
 
@@ -138,6 +161,12 @@ TEST(ReadNumber, ReadsA32BitDecimalAndLeavesTheByteThatStoppedIt) {
     std::string unread;
   } cases[] = {
       {"1002 75\n", number_read::read, 1002, " 75\n"},
+      {"7 75\n", number_read::read, 7, " 75\n"},
+      {"20260042 75\n", number_read::read, 20260042, " 75\n"},
+      {" -87654321\n", number_read::read, -87654321, "\n"},
+      {"+99999999,", number_read::read, 99999999, ","},
+      {"123456789\n", number_read::read, 123456789, "\n"},
+      {"00000000042\n", number_read::read, 42, "\n"},
       {" \n\t 75ESC\n", number_read::read, 75, "ESC\n"},
       {"-5\n", number_read::read, -5, "\n"},
       {"+8 ", number_read::read, 8, " "},
@@ -169,12 +198,20 @@ TEST(ReadNumber, ReadsA32BitDecimalAndLeavesTheByteThatStoppedIt) {
       {" \n+", number_read::ended, 0, ""},
   };
   for (const auto& c : cases) {
-    std::int32_t value = 7;
-    number_read result = number_read::read;
-    const auto t = with_console(c.input, [&](console io) { result = read_number(io.in, value); });
-    EXPECT_EQ(static_cast<int>(result), static_cast<int>(c.result)) << c.input;
-    EXPECT_EQ(value, c.result == number_read::read ? c.value : 7) << c.input;
-    EXPECT_EQ(t.unread, c.unread) << c.input;
+    // As the first read, and, but where the input ended, with more input
+    // after it, all of it read ahead.
+    for (const bool more : {false, true}) {
+      if (more && c.result == number_read::ended) continue;
+      std::int32_t value = 7;
+      number_read result = number_read::read;
+      const auto t = with_console(more ? c.input + more_lines : c.input, [&](console io) {
+        if (more) fill_read_ahead(io.in);
+        result = read_number(io.in, value);
+      });
+      EXPECT_EQ(static_cast<int>(result), static_cast<int>(c.result)) << c.input << more;
+      EXPECT_EQ(value, c.result == number_read::read ? c.value : 7) << c.input << more;
+      EXPECT_EQ(t.unread, more ? c.unread + more_lines : c.unread) << c.input << more;
+    }
   }
 }
 
