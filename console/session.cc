@@ -27,18 +27,20 @@ shared_line line_buffer;
 // Output in writes of 256 KiB rather than 64 KiB made a session of command
 // lines or of reports some 10% faster; 512 KiB gained little more and can
 // add as much to the memory a session uses.
-// Standard error gets a line buffer: a warning is put together from several
-// pieces, and goes out whole in one write rather than one write per piece.
+// Standard error is buffered too: a warning is put together from several
+// pieces and goes out whole, in one write for a person (a line buffer) and
+// with the others in a block for a script, which may get thousands of them
+// (an edit session of 100,000 dialogues warned 4,000 times, and a write for
+// each took 14% of its time).
 void set_buffering(console io) {
   static char out_block[1 << 18];
   static char in_block[1 << 16];
-  static char err_block[1 << 12];
-  std::setvbuf(io.err, err_block, _IOLBF, sizeof err_block);
+  static char err_block[1 << 14];
   const bool terminal_in = isatty(STDIN_FILENO);
-  if (terminal_in || isatty(STDOUT_FILENO))
-    std::setvbuf(io.out, out_block, _IOLBF, sizeof out_block);
-  else
-    std::setvbuf(io.out, out_block, _IOFBF, sizeof out_block);
+  const bool terminal_out = isatty(STDOUT_FILENO);
+  const bool watched = terminal_in || terminal_out || isatty(STDERR_FILENO);
+  std::setvbuf(io.err, err_block, watched ? _IOLBF : _IOFBF, sizeof err_block);
+  std::setvbuf(io.out, out_block, terminal_in || terminal_out ? _IOLBF : _IOFBF, sizeof out_block);
   // A pipe holds 64 KiB: each write of a full block stopped four times for
   // the reader to empty it. One that holds a block takes it whole (reports
   // into a pipe: 1.31 times the floor's time before, 1.19 after). Anything

@@ -47,13 +47,16 @@ struct terminal {
 };
 
 // Starts `binary` in `dir` with the given descriptors as standard input and
-// output, and standard error on /dev/null.
-pid_t start(const char* binary, const std::string& dir, int in, int out) {
+// output, and standard error on `err` or else on /dev/null.
+pid_t start(const char* binary, const std::string& dir, int in, int out, int err = -1) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in, 0);
   posix_spawn_file_actions_adddup2(&actions, out, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (err >= 0)
+    posix_spawn_file_actions_adddup2(&actions, err, 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   char* argv[] = {const_cast<char*>(binary), nullptr};
   pid_t pid;
@@ -132,6 +135,31 @@ TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenEitherStreamIsATerminal) {
     close(out[0]);
     EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\nB 1002 58\n");
   }
+}
+
+// Standard error is held back in blocks only for a script: while a person
+// types, each warning shows before the program waits for the next line,
+// even with standard error going to a pipe.
+TEST(Buffering, AWarningShowsBeforeTheWaitWhenInputIsATerminal) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), "A 1001 95\n");
+  terminal tty;
+  int out[2], err[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+  const pid_t pid = start(full_binary, dir.path(), tty.slave, out[1], err[1]);
+  close(out[1]);
+  close(err[1]);
+  const std::string first = load_done() + menu_lines();
+  EXPECT_EQ(read_bytes(out[0], first.size()), first);
+  write_all(tty.master, "a\nB 1002\n");
+  const std::string warning = gbk("此行不是“姓名 学号 成绩”，未添加: B 1002\n");
+  EXPECT_EQ(read_bytes(err[0], warning.size()), warning);
+  write_all(tty.master, "ESC\ne\n");
+  EXPECT_EQ(wait_for(pid), 0);
+  close(out[0]);
+  close(err[0]);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\n");
 }
 
 TEST(Buffering, ScriptFromAFileGivesWhatTheSameScriptThroughAPipeGives) {
