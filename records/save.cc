@@ -166,23 +166,39 @@ int copy_old(int fd, const data_folder& folder, const data_file& loaded) {
   return error;
 }
 
-// Keeps the old file as `name`.bak beside it, replacing an older copy: a
-// copy of its bytes, not a second name for it, so that a program still
-// writing into the old file afterwards cannot change the copy.
-int keep_old_copy(const data_folder& folder, const data_file& loaded, const old_file& old) {
-  char prefix[PATH_MAX], temporary[PATH_MAX], backup[PATH_MAX];
-  if (!join(prefix, folder.name, saving_infix) || !join(backup, folder.name, backup_suffix))
-    return ENAMETOOLONG;
+// Creates a new file in `folder`, named after the data file with the saving
+// infix (its name goes to `temporary`), gives it the old file's attributes
+// and hands it to fill(fd), which writes it, puts it on disk and closes it.
+// Returns 0, or the errno of the step that failed; then no file is left.
+template <class Fill>
+int make_new_file(const data_folder& folder, const old_file& old, char (&temporary)[PATH_MAX],
+                  Fill fill) {
+  char prefix[PATH_MAX];
+  if (!join(prefix, folder.name, saving_infix)) return ENAMETOOLONG;
   const int fd = create_new(folder.fd, prefix, temporary);
   if (fd < 0) return errno;
   int error = take_attributes(fd, old);
   if (error != 0) {
     close(fd);
   } else {
-    error = copy_old(fd, folder, loaded);
+    error = fill(fd);
   }
-  if (error == 0 && renameat(folder.fd, temporary, folder.fd, backup) != 0) error = errno;
   if (error != 0) unlinkat(folder.fd, temporary, 0);
+  return error;
+}
+
+// Keeps the old file as `name`.bak beside it, replacing an older copy: a
+// copy of its bytes, not a second name for it, so that a program still
+// writing into the old file afterwards cannot change the copy.
+int keep_old_copy(const data_folder& folder, const data_file& loaded, const old_file& old) {
+  char temporary[PATH_MAX], backup[PATH_MAX];
+  if (!join(backup, folder.name, backup_suffix)) return ENAMETOOLONG;
+  int error =
+      make_new_file(folder, old, temporary, [&](int fd) { return copy_old(fd, folder, loaded); });
+  if (error == 0 && renameat(folder.fd, temporary, folder.fd, backup) != 0) {
+    error = errno;
+    unlinkat(folder.fd, temporary, 0);
+  }
   return error;
 }
 
@@ -204,19 +220,14 @@ int replace(const char* path, const data_folder& folder, const student_table& a,
   if (folder.fd < 0) return folder.open_error;
   old_file old;
   if (const int error = check_place(path, folder, loaded, old)) return error;
-  char prefix[PATH_MAX], temporary[PATH_MAX];
-  if (!join(prefix, folder.name, saving_infix)) return ENAMETOOLONG;
-  const int fd = create_new(folder.fd, prefix, temporary);
-  if (fd < 0) return errno;
-  int error = take_attributes(fd, old);
-  if (error != 0) {
-    close(fd);
-  } else {
-    error = write_new(fd, a, student_count, loaded, has_tail(loaded));
-  }
+  char temporary[PATH_MAX];
+  if (const int error = make_new_file(folder, old, temporary, [&](int fd) {
+        return write_new(fd, a, student_count, loaded, has_tail(loaded));
+      }))
+    return error;
   // The bytes beyond the table came from the loaded file while it was as
   // loaded only if it still is; a look after the copy tells.
-  if (error == 0) error = check_place(path, folder, loaded, old);
+  int error = check_place(path, folder, loaded, old);
   if (error == 0 && keep_backup && old.exists) {
     error = keep_old_copy(folder, loaded, old);
     if (error == 0 && !join(result.backup, folder.shown, folder.name, backup_suffix))
