@@ -15,7 +15,16 @@
  * temporary one with copy_file_range, inside the kernel, before the fsync:
  * the floor of a save that carries a long rest it never looks at.
  *
- * usage: floor OUTPUT_BYTES [copy]
+ * In made mode (C, beside F in bench/run's table) each output block is first
+ * copied, 64 KiB at a time, into a buffer of 256 KiB, quillmark's output
+ * block, and written from there, one write per block: the floor of any
+ * program that makes its output in memory before writing it, as every
+ * program that prints texts and figures does. Its output comes from freshly
+ * written memory, F's from a block that never changes and stays in the
+ * cache; on some machines that difference alone costs more than a third of
+ * F's time on the menu workload.
+ *
+ * usage: floor OUTPUT_BYTES [copy] [made]
  */
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -34,6 +43,7 @@ enum {
 };
 
 static char block[block_size];
+static char made_block[4 * block_size];
 static char class_text[class_bytes];
 
 static void fail(const char* what) {
@@ -73,13 +83,40 @@ static void write_output(long long size) {
   }
 }
 
+/* Writes `size` bytes to standard output as a program that makes them does:
+ * copied into made_block, then one write per full block. */
+static void write_made_output(long long size) {
+  while (size > 0) {
+    const size_t length = size > (long long)sizeof made_block ? sizeof made_block : (size_t)size;
+    for (size_t at = 0; at < length; at += block_size)
+      memcpy(made_block + at, block, length - at < block_size ? length - at : block_size);
+    size_t done = 0;
+    while (done < length) {
+      const ssize_t n = write(1, made_block + done, length - done);
+      if (n <= 0) fail("write");
+      done += (size_t)n;
+    }
+    size -= (long long)length;
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: floor OUTPUT_BYTES [copy]\n");
     return 2;
   }
   const long long output_bytes = atoll(argv[1]);
-  const int copy = argc > 2 && strcmp(argv[2], "copy") == 0;
+  int copy = 0, made = 0;
+  for (int i = 2; i < argc; ++i) {
+    if (strcmp(argv[i], "copy") == 0) {
+      copy = 1;
+    } else if (strcmp(argv[i], "made") == 0) {
+      made = 1;
+    } else {
+      fprintf(stderr, "usage: floor OUTPUT_BYTES [copy] [made]\n");
+      return 2;
+    }
+  }
 
   const int in = open("datain.txt", O_RDONLY | O_CLOEXEC);
   if (in < 0) fail("datain.txt");
@@ -111,8 +148,12 @@ int main(int argc, char** argv) {
    * reader to empty a pipe of 64 KiB; a pipe that holds 1 MiB takes one
    * writev whole. Any program can ask for that; it fails harmlessly on a
    * file. */
-  fcntl(1, F_SETPIPE_SZ, blocks_per_write * block_size);
-  write_output(output_bytes);
+  fcntl(1, F_SETPIPE_SZ, made ? (int)sizeof made_block : blocks_per_write * block_size);
+  if (made) {
+    write_made_output(output_bytes);
+  } else {
+    write_output(output_bytes);
+  }
 
   struct stat st;
   if (lstat("datain.txt", &st) != 0 || stat("datain.txt", &st) != 0) fail("stat");

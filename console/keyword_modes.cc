@@ -94,7 +94,10 @@ void change_mode(student_table& a, int student_count, shared_line& line_buffer, 
           current += is_current(s) ? 1 : 0;
           s.score = score;
         });
-        tell_matches(io.err, current, texts::change_not_found, line_buffer, texts::matched_changed);
+        // The name's length (a strlen) only when there is something to tell.
+        if (current != 1)
+          tell_matches(io.err, current, texts::change_not_found, line_buffer,
+                       texts::matched_changed);
       },
       [&] {
         std::int32_t number, score;
@@ -125,7 +128,9 @@ void delete_mode(student_table& a, int student_count, shared_line& line_buffer, 
           current += is_current(s) ? 1 : 0;
           s.active = 0;
         });
-        tell_matches(io.err, current, texts::delete_not_found, line_buffer, texts::matched_deleted);
+        if (current != 1)
+          tell_matches(io.err, current, texts::delete_not_found, line_buffer,
+                       texts::matched_deleted);
       },
       [&] {
         std::int32_t number;
