@@ -204,6 +204,39 @@ bool read_short_number(std::FILE* in, std::int32_t& value) {
 #endif
 }
 
+// The byte-by-byte reads, out of line: kept in the function that tries the
+// short read first, their saved registers cost every call some fifteen
+// instructions, also the calls that never come here.
+[[gnu::noinline]] number_read read_long_number(std::FILE* stream, std::int32_t& value) {
+  byte_reader in(stream);
+  int c = in.get_past_space();
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') c = in.get();
+  number_builder number(negative);
+  bool digits = false;
+  for (; is_digit(c); c = in.get(), digits = true) number.add_digit(c);
+  in.finish(c);
+  if (number.result(value)) return number_read::read;
+  // Digits that overflow fail even at the end of input; only a read that
+  // found nothing to judge before the end has merely ended.
+  return digits || c != EOF ? number_read::failed : number_read::ended;
+}
+
+[[gnu::noinline]] bool read_long_word(std::FILE* stream, shared_line& line_buffer) {
+  byte_reader in(stream);
+  int c = in.get_past_space();
+  if (c == EOF) {
+    in.finish(c);
+    return false;
+  }
+  int length = 0;
+  for (; c != EOF && !is_space(c); c = in.get())
+    if (length < line_capacity) line_buffer[length++] = static_cast<char>(c);
+  in.finish(c);
+  line_buffer[length] = '\0';
+  return true;
+}
+
 }  // namespace
 
 bool read_command_line(std::FILE* in, shared_line& line_buffer) {
@@ -278,35 +311,12 @@ bool read_mode_line(std::FILE* in, shared_line& line_buffer, int* length_read) {
 }
 
 bool read_word(std::FILE* stream, shared_line& line_buffer) {
-  if (read_short_word(stream, line_buffer)) return true;
-  byte_reader in(stream);
-  int c = in.get_past_space();
-  if (c == EOF) {
-    in.finish(c);
-    return false;
-  }
-  int length = 0;
-  for (; c != EOF && !is_space(c); c = in.get())
-    if (length < line_capacity) line_buffer[length++] = static_cast<char>(c);
-  in.finish(c);
-  line_buffer[length] = '\0';
-  return true;
+  return read_short_word(stream, line_buffer) || read_long_word(stream, line_buffer);
 }
 
 number_read read_number(std::FILE* stream, std::int32_t& value) {
   if (read_short_number(stream, value)) return number_read::read;
-  byte_reader in(stream);
-  int c = in.get_past_space();
-  const bool negative = c == '-';
-  if (c == '-' || c == '+') c = in.get();
-  number_builder number(negative);
-  bool digits = false;
-  for (; is_digit(c); c = in.get(), digits = true) number.add_digit(c);
-  in.finish(c);
-  if (number.result(value)) return number_read::read;
-  // Digits that overflow fail even at the end of input; only a read that
-  // found nothing to judge before the end has merely ended.
-  return digits || c != EOF ? number_read::failed : number_read::ended;
+  return read_long_number(stream, value);
 }
 
 }  // namespace quillmark

@@ -113,10 +113,18 @@ void add(const student& s, std::int8_t slot) {
 // Slots are never given back and their names and numbers never change, so
 // an index of the same table with no more slots than `student_count` needs
 // only the slots added since.
-void bring_up_to_date(const student_table& a, int student_count) {
+[[gnu::noinline]] void update(const student_table& a, int student_count) {
   if (index.table != a || student_count < index.count) start(a);
   for (; index.count < student_count; ++index.count)
     add(a[index.count], static_cast<std::int8_t>(index.count));
+}
+
+// The index is nearly always current already: then this is two compares,
+// where the call of update took some 30 instructions for its saved
+// registers and stack guard (a change dialogue: 1,043 instructions with the
+// call every time, 991 so).
+void bring_up_to_date(const student_table& a, int student_count) {
+  if (index.table != a || index.count != student_count) update(a, student_count);
 }
 
 }  // namespace
