@@ -237,14 +237,11 @@ bool read_short_number(std::FILE* in, std::int32_t& value) {
   return true;
 }
 
-}  // namespace
-
-bool read_command_line(std::FILE* in, shared_line& line_buffer) {
-  if (const int size = short_line(read_ahead(in), line_buffer); size >= 0) {
-    line_buffer[size] = '\0';
-    consume(in, static_cast<std::size_t>(size) + 1);
-    return true;
-  }
+// The lines that short_line does not take: those of 16 bytes or more, and
+// those that run past the bytes read ahead. Out of line for the reason given
+// at read_long_number (a million idle command lines: 77 instructions a line
+// with these inside the reads, 59 so).
+[[gnu::noinline]] bool read_long_command_line(std::FILE* in, shared_line& line_buffer) {
   bool got = false;
   int length = 0;
   for (;;) {
@@ -273,15 +270,9 @@ bool read_command_line(std::FILE* in, shared_line& line_buffer) {
   return true;
 }
 
-bool read_mode_line(std::FILE* in, shared_line& line_buffer, int* length_read) {
-  int length = short_line(read_ahead(in), line_buffer) + 1;
-  if (length > 0) {
-    consume(in, static_cast<std::size_t>(length));
-    line_buffer[length] = '\0';
-    if (length_read != nullptr) *length_read = length;
-    return true;
-  }
-
+[[gnu::noinline]] bool read_long_mode_line(std::FILE* in, shared_line& line_buffer,
+                                           int* length_read) {
+  int length = 0;
   bool line_end = false;
   while (!line_end && length < line_capacity) {
     const std::string_view ahead = read_ahead(in);
@@ -308,6 +299,27 @@ bool read_mode_line(std::FILE* in, shared_line& line_buffer, int* length_read) {
   line_buffer[length] = '\0';
   if (length_read != nullptr) *length_read = length;
   return true;
+}
+
+}  // namespace
+
+bool read_command_line(std::FILE* in, shared_line& line_buffer) {
+  if (const int size = short_line(read_ahead(in), line_buffer); size >= 0) {
+    line_buffer[size] = '\0';
+    consume(in, static_cast<std::size_t>(size) + 1);
+    return true;
+  }
+  return read_long_command_line(in, line_buffer);
+}
+
+bool read_mode_line(std::FILE* in, shared_line& line_buffer, int* length_read) {
+  if (const int length = short_line(read_ahead(in), line_buffer) + 1; length > 0) {
+    consume(in, static_cast<std::size_t>(length));
+    line_buffer[length] = '\0';
+    if (length_read != nullptr) *length_read = length;
+    return true;
+  }
+  return read_long_mode_line(in, line_buffer, length_read);
 }
 
 bool read_word(std::FILE* stream, shared_line& line_buffer) {
