@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/run_program.h"
 
@@ -61,6 +63,39 @@ TEST(DataFolder, LockIsTakenOnceAndFreedWithItsDescriptor) {
   EXPECT_EQ(lock_data_folder(second), lock_result::taken);
   close_data_folder(second);
   EXPECT_EQ(lock_data_folder(second), lock_result::not_taken);
+}
+
+// A folder whose listing takes the kernel several reads: leftovers among
+// hundreds of the teacher's files are all found, and only they go.
+TEST(DataFolder, LeftoversAreFoundInALargeFolder) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), "A 1 90\n");
+  std::string kept = "datain.txt\n";
+  std::vector<std::string> files;
+  for (int i = 0; i < 600; ++i)
+    files.push_back("term-" + std::to_string(1000 + i) + "-marks-copy.txt");
+  for (const std::string& name : files) write_file(dir.file(name), "x\n");
+  for (std::string& name : files) name += '\n';
+  std::sort(files.begin(), files.end());
+  for (const std::string& name : files) kept += name;
+  const char* leftovers[] = {"datain.txt.saving-Ab12Cd", "datain.txt.saving-zz99ZZ",
+                             "datain.txt.saving-000000"};
+  for (const char* name : leftovers) write_file(dir.file(name), "x\n");
+  data_folder folder;
+  ASSERT_EQ(find_data_folder(dir.file("datain.txt").c_str(), folder), 0);
+  std::vector<std::string> removed;
+  remove_leftovers(
+      folder,
+      [](void* context, const char* name) {
+        static_cast<std::vector<std::string>*>(context)->push_back(name);
+      },
+      &removed);
+  close_data_folder(folder);
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed,
+            (std::vector<std::string>{"datain.txt.saving-000000", "datain.txt.saving-Ab12Cd",
+                                      "datain.txt.saving-zz99ZZ"}));
+  EXPECT_EQ(testing::listing(dir.path()), kept);
 }
 
 }  // namespace
