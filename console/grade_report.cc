@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "console/output.h"
+#include "console/standard_streams.h"
 #include "console/texts.h"
 #include "records/record_format.h"
 
@@ -161,6 +162,8 @@ bool unchanged_since_last(const student_table& a, int student_count) {
 
 void grade_report(student_table& a, int student_count, std::FILE* out) {
   if (!unchanged_since_last(a, student_count)) {
+    // The last report's bytes may still be waiting to be written from here.
+    release_in_place(out);
     text_buffer report(last.bytes, last.bytes + sizeof last.bytes);
     append_bands(report, a, student_count);
     append_statistics(report, a, student_count);
@@ -171,7 +174,8 @@ void grade_report(student_table& a, int student_count, std::FILE* out) {
     std::memcpy(last.slots, a, static_cast<std::size_t>(student_count) * sizeof(student));
     last.valid = true;
   }
-  put(out, std::string_view(last.bytes, last.size));
+  const std::string_view bytes(last.bytes, last.size);
+  if (!put_in_place(out, bytes)) put(out, bytes);
 }
 
 }  // namespace quillmark

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 namespace quillmark {
 
@@ -17,6 +18,18 @@ std::FILE* open_console_input();
 // output is dropped, so the run goes on to its save. A write that fails after
 // a hangup is not a failure. Falls back to stdout.
 std::FILE* open_console_output();
+
+// Hands `text` to the console's output stream to be written, at its next
+// flush, straight from where it lies rather than copied into the stream's
+// buffer, in its place among the bytes put before and after it. False, with
+// nothing done, where that is not possible: `out` is another stream, or it
+// is line buffered or unbuffered, or its buffer is empty, or `text` is too
+// short to be worth it; the caller then puts it as usual.
+// REQUIRES: the bytes of `text` stay as they are until release_in_place(out).
+bool put_in_place(std::FILE* out, std::string_view text);
+
+// Writes out what put_in_place handed over, so that its bytes may change.
+void release_in_place(std::FILE* out);
 
 // The errno of the read that failed, or 0.
 int console_input_error();

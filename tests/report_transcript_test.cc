@@ -93,5 +93,44 @@ TEST(ReportTranscript, RanksAreNeverSaved) {
   EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("甲 1 70\n乙 2 90\n丙 3 70\n"));
 }
 
+// A script of many reports on a class large enough that each report is
+// written from where it is kept rather than copied: more of them than one
+// write takes, then a change and two more. Every report must come out as it
+// was when it was asked for, none replaced by the one made after the change.
+TEST(ReportTranscript, ManyReportsInARowEachShowTheTableAsItWasThen) {
+  scratch_dir dir;
+  std::string file, all_at_95, ranks_before, first_39, ranks_after;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string record = "S" + std::to_string(i) + " " + std::to_string(i);
+    file += record + " 95\n";
+    all_at_95 += record + " 95\n";
+    ranks_before += record + " 95 排名:1\n";
+    if (i < 40) {
+      first_39 += record + " 95\n";
+      ranks_after += record + " 95 排名:1\n";
+    }
+  }
+  ranks_after += "S40 40 50 排名:40\n";
+  write_file(dir.file("datain.txt"), file);
+  std::string input;
+  for (int i = 0; i < 250; ++i) input += "c\n";
+  input += gbk("b\n学号\n40 50\nESC\nc\nc\ne\n");
+  const auto r = run_program(full_binary, dir.path(), input);
+  const std::string before =
+      report(all_at_95, "", "", "", "1.000 95.000 95.000 95.000", ranks_before) + menu_lines();
+  const std::string after =
+      report(first_39, "", "", "S40 40 50\n", "0.975 93.875 95.000 50.000", ranks_after) +
+      menu_lines();
+  ASSERT_GT(before.size(), 1024u);
+  std::string expected = load_done() + menu_lines();
+  for (int i = 0; i < 250; ++i) expected += before;
+  expected +=
+      gbk(std::string(utf8::change_prompt) + utf8::change_number_prompt + utf8::change_done) +
+      menu_lines() + after + after + saved();
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
 }  // namespace
 }  // namespace quillmark
