@@ -100,9 +100,11 @@ static void write_made_output(long long size) {
   }
 }
 
+static const char usage[] = "usage: floor OUTPUT_BYTES [copy] [made]\n";
+
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: floor OUTPUT_BYTES [copy]\n");
+    fputs(usage, stderr);
     return 2;
   }
   const long long output_bytes = atoll(argv[1]);
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
     } else if (strcmp(argv[i], "made") == 0) {
       made = 1;
     } else {
-      fprintf(stderr, "usage: floor OUTPUT_BYTES [copy] [made]\n");
+      fputs(usage, stderr);
       return 2;
     }
   }

@@ -27,10 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-static void fail(const char* what) {
-  perror(what);
-  exit(1);
-}
+#include "child.h"
 
 /* The VmHWM of process `pid` in KiB, or -1. */
 static long high_water(pid_t pid) {
@@ -68,18 +65,7 @@ static long one_run(const char* folder, const char* input, const char* output, c
   const pid_t pid = fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
-    if (chdir(folder) != 0) fail(folder);
-    const int in = open(input, O_RDONLY);
-    const int out = strcmp(output, "|") == 0 ? drain() : open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    /* Warnings (a class of more than 100 records has one) would fill the
-     * terminal; they are kept in the folder instead. */
-    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (in < 0 || out < 0 || err < 0) fail("open");
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    close(in);
-    close(out);
+    redirect_child(folder, input, strcmp(output, "|") == 0 ? drain() : -1, output);
     if (ptrace(PTRACE_TRACEME, 0, NULL, NULL) != 0) fail("ptrace");
     execv(argv[0], argv);
     fail(argv[0]);
@@ -128,8 +114,7 @@ int main(int argc, char** argv) {
   snprintf(data_file, sizeof data_file, "%s/datain.txt", folder);
   long peaks[most_runs];
   for (int i = 0; i < runs; ++i) {
-    if (unlink(data_file) != 0 && errno != ENOENT) fail(data_file);
-    if (link(pristine, data_file) != 0) fail(pristine);
+    restore_data_file(data_file, pristine);
     peaks[i] = one_run(folder, argv[4], argv[5], argv + 6);
   }
   qsort(peaks, (size_t)runs, sizeof *peaks, by_value);

@@ -40,10 +40,7 @@
 #include <time.h>
 #include <unistd.h>
 
-static void fail(const char* what) {
-  perror(what);
-  exit(1);
-}
+#include "child.h"
 
 static double now(void) {
   struct timespec t;
@@ -65,16 +62,7 @@ static double run(const char* folder, const char* input, const char* output, cha
   const pid_t pid = fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
-    if (chdir(folder) != 0) fail(folder);
-    const int in = open(input, O_RDONLY);
-    const int out = to_pipe ? ends[1] : open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    /* Warnings (a class of more than 100 records has one) would fill the
-     * terminal; they are kept in the folder instead. */
-    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (in < 0 || out < 0 || err < 0) fail("open");
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
+    redirect_child(folder, input, to_pipe ? ends[1] : -1, output);
     execv(argv[0], argv);
     fail(argv[0]);
   }
@@ -147,8 +135,7 @@ int main(int argc, char** argv) {
     double seconds[2];
     for (int turn = 0; turn < 2; ++turn) {
       const int c = (turn + pair + 1) % 2; /* pairs 0, 2, 4... start with the floor */
-      if (unlink(data_file) != 0 && errno != ENOENT) fail(data_file);
-      if (link(pristine, data_file) != 0) fail(pristine);
+      restore_data_file(data_file, pristine);
       char** command = commands[c];
       if (strcmp(command[1], "|") != 0) {
         char output[4096];

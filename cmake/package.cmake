@@ -1,6 +1,7 @@
-# Installing and packaging: both programs in bin/, the manual in
-# share/man/man1/, the sample class under share/doc/quillmark/, and a Debian
-# package of all of it (see tools/package-check).
+# Installing and packaging: both programs in bin/, the licence, the
+# changelog and the sample class under share/doc/quillmark/ (the manual
+# pages install themselves, see man/), and a Debian package of all of it (see
+# tools/package-check).
 
 # Folders made by the install get 0755 whatever the umask of the build.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -34,11 +35,13 @@ endif()
 set(QUILLMARK_RELEASE_DATE ${release_year}-${release_month}-${release_day})
 
 # The licence in Debian's machine-readable form and the changelog, compressed
-# as Debian does it (gzip -9n: no name, no time stamp).
+# as Debian does it (gzip -9n: no name, no time stamp), as are the manual
+# pages.
+find_program(GZIP_PROGRAM gzip REQUIRED)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 add_custom_command(
   OUTPUT changelog.gz
-  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > changelog.gz
+  COMMAND ${GZIP_PROGRAM} -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > changelog.gz
   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
   COMMENT "Compressing the changelog")
 add_custom_target(changelog ALL DEPENDS changelog.gz)

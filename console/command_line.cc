@@ -26,7 +26,7 @@ int answer_arguments(int argc, const char* const* argv, std::FILE* out, std::FIL
     const std::string_view argument = argv[i];
     if (is_help(argument) || is_version(argument)) continue;
     put(err, texts::unknown_argument);
-    put(err, argument);
+    put_quoted(err, argument);
     put(err, "\n");
     put(err, texts::usage_hint);
     return 2;

@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/console_streams.h"
 #include "tests/gbk.h"
 
 namespace quillmark {
 namespace {
 
 using testing::gbk;
-
-std::string contents(std::FILE* f) {
-  std::string bytes;
-  std::rewind(f);
-  for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
-  return bytes;
-}
 
 struct answer {
   std::string out, err;
@@ -28,14 +22,13 @@ struct answer {
 
 answer answer_to(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "quillmark");
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
   answer a;
-  a.status = answer_arguments(static_cast<int>(arguments.size()), arguments.data(), out, err);
-  a.out = contents(out);
-  a.err = contents(err);
-  std::fclose(out);
-  std::fclose(err);
+  const testing::transcript t = testing::with_console("", [&](console io) {
+    a.status =
+        answer_arguments(static_cast<int>(arguments.size()), arguments.data(), io.out, io.err);
+  });
+  a.out = t.out;
+  a.err = t.err;
   return a;
 }
 
@@ -65,6 +58,9 @@ TEST(AnswerArguments, HelpVersionOrARefusalNamingTheFirstUnknownArgument) {
       {{"--version="}, {"", refused("--version="), 2}},
       {{"--help", "datain.txt"}, {"", refused("datain.txt"), 2}},
       {{"a", "b"}, {"", refused("a"), 2}},
+      // Quoted as messages quote input: an escape sequence cannot act on
+      // the terminal.
+      {{"\x1b[2J\tx"}, {"", refused("\\x1b[2J\\x09x"), 2}},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -11,6 +11,7 @@
 #include "console/grade_report.h"
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
+#include "tests/printf_of.h"
 #include "tests/sequence.h"
 #include "tests/table_text.h"
 
@@ -18,6 +19,7 @@ namespace quillmark {
 namespace {
 
 using testing::gbk;
+using testing::printf_of;
 
 struct row {
   const char* line;  // UTF-8, appended to the table as GBK
@@ -356,15 +358,8 @@ TEST(GradeReport, ReadsNoInputAndChangesNothingButTheRanksOfCurrentRecords) {
 
 // The grade report against a plain model of it built with printf: every
 // band line "%s %d %d", the statistics line with "%.3f", and each rank as one
-// more than the number of current records with a higher score.
-
-std::string printf_of(const char* format, auto... values) {
-  char text[256];
-  const int length = std::snprintf(text, sizeof text, format, values...);
-  return std::string(text, static_cast<std::size_t>(length));
-}
-
-// The report of `a` as the formats describe it, and the rank of each slot.
+// more than the number of current records with a higher score. The report
+// of `a` as the formats describe it, and the rank of each slot.
 std::string model_report(const student_table& a, int count, int (&ranks)[100]) {
   const struct {
     const char* heading;
@@ -438,8 +433,7 @@ TEST(GradeReport, MatchesThePrintfModelOnTablesOfEverySize) {
       const std::string expected = model_report(a, count, ranks);
       student_table before;
       std::memcpy(&before, &a, sizeof a);
-      const auto t = testing::with_console("", [&](console io) { grade_report(a, count, io.out); });
-      ASSERT_EQ(t.out, expected) << "round " << round << " change " << change;
+      ASSERT_EQ(run_report(a, count), expected) << "round " << round << " change " << change;
       for (int i = 0; i < 100; ++i) {
         const std::int32_t rank = i < count && a[i].active == 1 ? ranks[i] : before[i].rank;
         ASSERT_EQ(a[i].rank, rank) << "round " << round << " slot " << i;
@@ -464,8 +458,7 @@ TEST(GradeReport, FullTableOfTheLongestLinesIsWrittenWhole) {
   ASSERT_EQ(count, 100);
   int ranks[100] = {};
   const std::string expected = model_report(a, count, ranks);
-  const auto t = testing::with_console("", [&](console io) { grade_report(a, count, io.out); });
-  EXPECT_EQ(t.out, expected);
+  EXPECT_EQ(run_report(a, count), expected);
   EXPECT_EQ(a[99].rank, 1);
 }
 

@@ -89,11 +89,8 @@ void change_mode(student_table& a, int student_count, shared_line& line_buffer, 
             !read_number_or_tell(io, score, texts::change_name_unread))
           return;
         // Deleted records that match get the score too, but are not counted.
-        int current = 0;
-        for_each_named(a, student_count, line_buffer, [&](student& s) {
-          current += is_current(s) ? 1 : 0;
-          s.score = score;
-        });
+        const int current =
+            for_each_named(a, student_count, line_buffer, [&](student& s) { s.score = score; });
         // The name's length (a strlen) only when there is something to tell.
         if (current != 1)
           tell_matches(io.err, current, texts::change_not_found, line_buffer,
@@ -104,11 +101,8 @@ void change_mode(student_table& a, int student_count, shared_line& line_buffer, 
         if (!read_number_or_tell(io, number, texts::change_number_unread) ||
             !read_number_or_tell(io, score, texts::change_number_unread))
           return;
-        int current = 0;
-        for_each_numbered(a, student_count, number, [&](student& s) {
-          current += is_current(s) ? 1 : 0;
-          s.score = score;
-        });
+        const int current =
+            for_each_numbered(a, student_count, number, [&](student& s) { s.score = score; });
         // The text of the number only when there is something to tell.
         if (current != 1)
           tell_matches(io.err, current, texts::change_not_found, number_text(number).view(),
@@ -123,11 +117,8 @@ void delete_mode(student_table& a, int student_count, shared_line& line_buffer, 
       line_buffer, io, texts::delete_name_prompt, texts::delete_number_prompt,
       [&] {
         if (!read_word(io.in, line_buffer)) return;
-        int current = 0;
-        for_each_named(a, student_count, line_buffer, [&](student& s) {
-          current += is_current(s) ? 1 : 0;
-          s.active = 0;
-        });
+        const int current =
+            for_each_named(a, student_count, line_buffer, [](student& s) { s.active = 0; });
         if (current != 1)
           tell_matches(io.err, current, texts::delete_not_found, line_buffer,
                        texts::matched_deleted);
@@ -135,11 +126,8 @@ void delete_mode(student_table& a, int student_count, shared_line& line_buffer, 
       [&] {
         std::int32_t number;
         if (!read_number_or_tell(io, number, texts::delete_number_unread)) return;
-        int current = 0;
-        for_each_numbered(a, student_count, number, [&](student& s) {
-          current += is_current(s) ? 1 : 0;
-          s.active = 0;
-        });
+        const int current =
+            for_each_numbered(a, student_count, number, [](student& s) { s.active = 0; });
         // The text of the number only when there is something to tell.
         if (current != 1)
           tell_matches(io.err, current, texts::delete_not_found, number_text(number).view(),

@@ -19,7 +19,7 @@ struct loaded {
     file.stream = fmemopen(bytes.data(), bytes.size(), "r");
     shared_line line_buffer{};
     err = with_console("", [&](console io) {
-            error = load_records(file, a, count, line_buffer, io.err);
+            error = load_records(file, a, count, line_buffer, io.err, &notes);
           }).err;
   }
   ~loaded() { close_data_file(file); }
@@ -31,6 +31,8 @@ struct loaded {
   student_table a{};
   int count = 0;
   int error = 0;
+  // -1 is no count the load could write, so a load that leaves it unset shows.
+  load_notes notes{.lines_not_kept = -1};
   std::string err;
 };
 
@@ -202,19 +204,9 @@ TEST(Load, CountsTheLinesItNamedForTheSave) {
       {testing::gbk("张伟 202601150001 95\n"), 1},
   };
   for (const auto& c : cases) {
-    std::string bytes = c.file;
-    data_file file{.stream = fmemopen(bytes.data(), bytes.size(), "r")};
-    if (bytes.empty()) file.stream = std::fopen("/dev/null", "r");
-    student_table a{};
-    int count = 0;
-    shared_line line_buffer{};
-    load_notes notes;
-    notes.lines_not_kept = -1;
-    with_console("", [&](console io) {
-      EXPECT_EQ(load_records(file, a, count, line_buffer, io.err, &notes), 0);
-    });
-    close_data_file(file);
-    EXPECT_EQ(notes.lines_not_kept, c.not_kept) << c.file;
+    const loaded l(c.file);
+    EXPECT_EQ(l.error, 0) << c.file;
+    EXPECT_EQ(l.notes.lines_not_kept, c.not_kept) << c.file;
   }
 }
 

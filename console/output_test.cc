@@ -12,15 +12,12 @@
 #include <vector>
 
 #include "tests/console_streams.h"
+#include "tests/printf_of.h"
 
 namespace quillmark {
 namespace {
 
-std::string printf_of(const char* format, auto value) {
-  char text[128];
-  const int length = std::snprintf(text, sizeof text, format, value);
-  return std::string(text, static_cast<std::size_t>(length));
-}
+using testing::printf_of;
 
 std::string fixed3_of(double v) {
   char bytes[64];

@@ -11,9 +11,6 @@
 namespace quillmark {
 namespace {
 
-// The errno of a stream that failed, never 0.
-int stream_error() { return errno != 0 ? errno : EIO; }
-
 void write_record_line(std::FILE* out, const student& s) {
   char text[record_text_size + 1];
   char* end = format_record(text, text + record_text_size, s);
@@ -22,6 +19,8 @@ void write_record_line(std::FILE* out, const student& s) {
 }
 
 }  // namespace
+
+int stream_error() { return errno != 0 ? errno : EIO; }
 
 file_identity identity_from(const struct stat& st) {
   return file_identity{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};

@@ -66,6 +66,10 @@ inline bool has_tail(const data_file& file) { return file.tail_offset >= 0; }
 // Closes the stream if it is still open. Safe to call more than once.
 void close_data_file(data_file& file);
 
+// The errno of the stream operation that just failed, never 0: EIO when the
+// stream left errno unset.
+int stream_error();
+
 // Writes the current records, one "%s %d %d\n" line each, then the bytes
 // beyond the table. Returns 0, or the errno of the write or read that failed.
 int write_records(std::FILE* out, const student_table& a, int student_count, const data_file& file);

@@ -1,54 +1,41 @@
 #include "records/data_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/console_streams.h"
+#include "tests/run_program.h"
 
 namespace quillmark {
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing::read_file;
 
 // A data file of 150 records and a long rest on disk, loaded as the program
 // loads it: 100 records into the table, the rest left in the file.
 struct file_on_disk {
   file_on_disk() {
-    char pattern[] = "/tmp/quillmark_data_file_XXXXXX";
-    folder = mkdtemp(pattern);
     for (int i = 0; i < 150; ++i)
       text += "S" + std::to_string(i) + " " + std::to_string(1000 + i) + " 70\n";
     // Longer than any buffer on the way, and not a multiple of a block.
     for (int i = 0; text.size() < 300'000; ++i) text += "rest line " + std::to_string(i) + "\n";
     text += "no line break at the end";
-    std::ofstream(folder + "/datain.txt", std::ios::binary) << text;
-    EXPECT_EQ(open_data_file((folder + "/datain.txt").c_str(), file), 0);
+    testing::write_file(folder.file("datain.txt"), text);
+    EXPECT_EQ(open_data_file(folder.file("datain.txt").c_str(), file), 0);
     char line[1000];
     while (count < table_size && std::fgets(line, sizeof line, file.stream) != nullptr)
       append_line(a, count, line);
     EXPECT_EQ(note_tail(file), 0);
   }
-  ~file_on_disk() {
-    close_data_file(file);
-    std::remove((folder + "/datain.txt").c_str());
-    std::remove((folder + "/saved.txt").c_str());
-    rmdir(folder.c_str());
-  }
+  ~file_on_disk() { close_data_file(file); }
   file_on_disk(const file_on_disk&) = delete;
   file_on_disk& operator=(const file_on_disk&) = delete;
 
   // Saves into a new file in the folder and returns what it holds.
   std::string save_to_file() {
-    const std::string path = folder + "/saved.txt";
+    const std::string path = folder.file("saved.txt");
     std::FILE* out = std::fopen(path.c_str(), "w");
     EXPECT_EQ(write_records(out, a, count, file), 0);
     EXPECT_EQ(std::fclose(out), 0);
@@ -57,17 +44,12 @@ struct file_on_disk {
 
   // Saves into a stream in memory, which has no descriptor.
   std::string save_to_memory() {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&data, &size);
-    EXPECT_EQ(write_records(out, a, count, file), 0);
-    std::fclose(out);
-    std::string bytes(data, size);
-    std::free(data);
-    return bytes;
+    return testing::with_console(
+               "", [&](console io) { EXPECT_EQ(write_records(io.out, a, count, file), 0); })
+        .out;
   }
 
-  std::string folder;
+  testing::scratch_dir folder;
   std::string text;
   data_file file;
   student_table a{};

@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "tests/gbk.h"
+#include "tests/printf_of.h"
 
 namespace quillmark {
 namespace {
 
-std::string printf_of(const char* format, auto... values) {
-  char text[128];
-  const int length = std::snprintf(text, sizeof text, format, values...);
-  return std::string(text, static_cast<std::size_t>(length));
-}
+using testing::printf_of;
 
 // Every length of number, its edges on both sides of zero, the 32-bit
 // limits, and a spread of values in between.

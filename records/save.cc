@@ -16,9 +16,6 @@ namespace {
 constexpr const char recovery_infix[] = ".unsaved-";
 constexpr const char backup_suffix[] = ".bak";
 
-// The errno of a stream that failed, never 0.
-int stream_error() { return errno != 0 ? errno : EIO; }
-
 // Joins `a`, `b` and `c` into `out`, which none of them may be; false when
 // they do not fit.
 bool join(char (&out)[PATH_MAX], const char* a, const char* b, const char* c = "") {
@@ -166,25 +163,34 @@ int copy_old(int fd, const data_folder& folder, const data_file& loaded) {
   return error;
 }
 
-// Creates a new file in `folder`, named after the data file with the saving
-// infix (its name goes to `temporary`), gives it the old file's attributes
-// and hands it to fill(fd), which writes it, puts it on disk and closes it.
-// Returns 0, or the errno of the step that failed; then no file is left.
-template <class Fill>
-int make_new_file(const data_folder& folder, const old_file& old, char (&temporary)[PATH_MAX],
-                  Fill fill) {
-  char prefix[PATH_MAX];
-  if (!join(prefix, folder.name, saving_infix)) return ENAMETOOLONG;
-  const int fd = create_new(folder.fd, prefix, temporary);
+// Creates a new file `prefix` and six letters or digits relative to `at`
+// (its name goes to `name`), gives it its attributes with set(fd) and hands
+// it to fill(fd), which writes it, puts it on disk and closes it. Returns 0,
+// or the errno of the step that failed; then no file is left.
+template <class Set, class Fill>
+int create_filled(int at, const char* prefix, char (&name)[PATH_MAX], Set set, Fill fill) {
+  const int fd = create_new(at, prefix, name);
   if (fd < 0) return errno;
-  int error = take_attributes(fd, old);
+  int error = set(fd);
   if (error != 0) {
     close(fd);
   } else {
     error = fill(fd);
   }
-  if (error != 0) unlinkat(folder.fd, temporary, 0);
+  if (error != 0) unlinkat(at, name, 0);
   return error;
+}
+
+// A new file in `folder`, named after the data file with the saving infix
+// (its name goes to `temporary`), with the old file's attributes, filled by
+// fill(fd) as create_filled describes.
+template <class Fill>
+int make_new_file(const data_folder& folder, const old_file& old, char (&temporary)[PATH_MAX],
+                  Fill fill) {
+  char prefix[PATH_MAX];
+  if (!join(prefix, folder.name, saving_infix)) return ENAMETOOLONG;
+  return create_filled(
+      folder.fd, prefix, temporary, [&](int fd) { return take_attributes(fd, old); }, fill);
 }
 
 // Keeps the old file as `name`.bak beside it, replacing an older copy: a
@@ -204,7 +210,7 @@ int keep_old_copy(const data_folder& folder, const data_file& loaded, const old_
 
 // Renames the new file over the old one; where there was none, only if there
 // still is none.
-int put_in_place(const data_folder& folder, const char* temporary, const old_file& old) {
+int rename_into_place(const data_folder& folder, const char* temporary, const old_file& old) {
   if (old.exists ||
       renameat2(folder.fd, temporary, folder.fd, folder.name, RENAME_NOREPLACE) != 0) {
     if (!old.exists && errno == EEXIST) return file_changed;
@@ -233,7 +239,7 @@ int replace(const char* path, const data_folder& folder, const student_table& a,
     if (error == 0 && !join(result.backup, folder.shown, folder.name, backup_suffix))
       result.backup[0] = '\0';
   }
-  if (error == 0) error = put_in_place(folder, temporary, old);
+  if (error == 0) error = rename_into_place(folder, temporary, old);
   if (error != 0) {
     unlinkat(folder.fd, temporary, 0);
     result.backup[0] = '\0';
@@ -267,19 +273,12 @@ void recover(const char* path, const student_table& a, int student_count, const 
   for (const auto& place : places) {
     char prefix[PATH_MAX], name[PATH_MAX];
     if (!join(prefix, place.folder, place.name, recovery_infix)) continue;
-    const int fd = create_new(AT_FDCWD, prefix, name);
-    if (fd < 0) continue;
     // The exclusive create gave 0600 less the umask; the owner must read it.
-    int error = fchmod(fd, 0600) == 0 ? 0 : errno;
-    if (error != 0) {
-      close(fd);
-    } else {
-      error = write_new(fd, a, student_count, loaded, result.tail_intact);
-    }
-    if (error != 0) {
-      unlink(name);
+    const auto owner_only = [](int fd) { return fchmod(fd, 0600) == 0 ? 0 : errno; };
+    if (create_filled(AT_FDCWD, prefix, name, owner_only, [&](int fd) {
+          return write_new(fd, a, student_count, loaded, result.tail_intact);
+        }) != 0)
       continue;
-    }
     std::memcpy(result.recovery, name, sizeof name);
     return;
   }

@@ -31,20 +31,31 @@ void note_append(const student_table& a, int slot);
 slot_list numbered(const student_table& a, int student_count, std::int32_t number);
 slot_list named(const student_table& a, int student_count, const char* word);
 
-// Calls visit(s) for every slot in use, deleted or not, whose number is
-// `number`, in table order.
+// Calls visit(s) for every slot of `list`, in table order, and returns how
+// many of them were current records before the visit.
 template <class Visit>
-void for_each_numbered(student_table& a, int student_count, std::int32_t number, Visit visit) {
-  const slot_list list = numbered(a, student_count, number);
-  for (int slot = list.first; slot >= 0; slot = list.next[slot]) visit(a[slot]);
+int visit_slots(student_table& a, slot_list list, Visit visit) {
+  int current = 0;
+  for (int slot = list.first; slot >= 0; slot = list.next[slot]) {
+    current += is_current(a[slot]) ? 1 : 0;
+    visit(a[slot]);
+  }
+  return current;
+}
+
+// Calls visit(s) for every slot in use, deleted or not, whose number is
+// `number`, in table order. Returns how many of them were current.
+template <class Visit>
+int for_each_numbered(student_table& a, int student_count, std::int32_t number, Visit visit) {
+  return visit_slots(a, numbered(a, student_count, number), visit);
 }
 
 // Calls visit(s) for every slot in use, deleted or not, whose name equals
-// `word` byte for byte (up to the zero byte), in table order.
+// `word` byte for byte (up to the zero byte), in table order. Returns how
+// many of them were current.
 template <class Visit>
-void for_each_named(student_table& a, int student_count, const char* word, Visit visit) {
-  const slot_list list = named(a, student_count, word);
-  for (int slot = list.first; slot >= 0; slot = list.next[slot]) visit(a[slot]);
+int for_each_named(student_table& a, int student_count, const char* word, Visit visit) {
+  return visit_slots(a, named(a, student_count, word), visit);
 }
 
 }  // namespace quillmark

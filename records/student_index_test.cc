@@ -10,6 +10,7 @@
 
 #include "tests/gbk.h"
 #include "tests/sequence.h"
+#include "tests/table_text.h"
 
 namespace quillmark {
 namespace {
@@ -143,10 +144,12 @@ TEST(StudentIndex, AVisitMayChangeTheScoreOrDeletionOfItsRecord) {
   for (const char* line : {"A 7 1", "B 7 2", "A 8 3", "C 7 4"}) append_line(a, count, line);
   for_each_numbered(a, count, 7, [](student& s) { s.score = 60; });
   for_each_named(a, count, "A", [](student& s) { s.active = 0; });
-  std::string shown;
-  for (int i = 0; i < count; ++i)
-    shown += std::to_string(a[i].score) + "/" + std::to_string(a[i].active) + " ";
-  EXPECT_EQ(shown, "60/0 60/1 3/0 60/1 ");
+  EXPECT_EQ(testing::show(a, count), "A|7|60|0|0\nB|7|60|0|1\nA|8|3|0|0\nC|7|60|0|1\n");
+  // Each visit counts the records that were current when it came to them:
+  // the deleted A in slot 0 no longer counts.
+  EXPECT_EQ(for_each_numbered(a, count, 7, [](student&) {}), 2);
+  EXPECT_EQ(for_each_named(a, count, "A", [](student& s) { s.active = 1; }), 0);
+  EXPECT_EQ(for_each_named(a, count, "A", [](student&) {}), 2);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,13 +13,6 @@
 
 namespace quillmark::testing {
 namespace {
-
-std::set<std::string> listing(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 struct argument_case {
   std::vector<std::string> arguments;
@@ -56,7 +48,7 @@ TEST(Arguments, AnswerWithoutReadingInputOrTouchingTheDataFile) {
       EXPECT_EQ(r.err, c.err) << shown;
       EXPECT_EQ(r.status, c.status) << shown;
       EXPECT_EQ(read_file(dir.file("datain.txt")), "x y z\n") << shown;
-      EXPECT_EQ(listing(dir.path()), std::set<std::string>{"datain.txt"}) << shown;
+      EXPECT_EQ(listing(dir.path()), "datain.txt\n") << shown;
       struct stat after;
       ASSERT_EQ(stat(dir.file("datain.txt").c_str(), &after), 0);
       EXPECT_EQ(after.st_ino, before.st_ino) << shown;
@@ -72,7 +64,7 @@ TEST(Arguments, CreateNoDataFileAndNeverLookAtOne) {
       scratch_dir empty;
       const program_result r = run_program(binary, empty.path(), session_input, c.arguments);
       EXPECT_EQ(r.status, c.status) << shown;
-      EXPECT_TRUE(listing(empty.path()).empty()) << shown;
+      EXPECT_EQ(listing(empty.path()), "") << shown;
       // A folder in place of the file stops a session that tries to load it
       // with a message; the answer does not change.
       scratch_dir blocked;

@@ -3,10 +3,7 @@
 // a script read from a file, which quillmark takes in large blocks, gives the
 // same result as the same script through a pipe.
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,35 +13,12 @@
 
 #include "tests/gbk.h"
 #include "tests/run_program.h"
+#include "tests/terminal.h"
 
 extern char** environ;
 
 namespace quillmark::testing {
 namespace {
-
-// A pseudo-terminal in raw mode, so bytes pass through it unchanged: no echo
-// and no line-break translation.
-struct terminal {
-  int master = -1;
-  int slave = -1;
-
-  terminal() {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::abort();
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0) std::abort();
-    termios mode;
-    tcgetattr(slave, &mode);
-    cfmakeraw(&mode);
-    tcsetattr(slave, TCSANOW, &mode);
-  }
-  ~terminal() {
-    close(master);
-    if (slave >= 0) close(slave);
-  }
-  terminal(const terminal&) = delete;
-  terminal& operator=(const terminal&) = delete;
-};
 
 // Starts `binary` in `dir` with the given descriptors as standard input and
 // output, and standard error on `err` or else on /dev/null.
@@ -65,30 +39,8 @@ pid_t start(const char* binary, const std::string& dir, int in, int out, int err
   return pid;
 }
 
-// Reads `fd` until `size` bytes have come or nothing more comes for a few
-// seconds; a program that holds back its output until more input arrives
-// fails here instead of hanging the test.
-std::string read_bytes(int fd, std::size_t size) {
-  std::string got;
-  while (got.size() < size) {
-    pollfd p = {fd, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) break;
-    char block[4096];
-    const ssize_t n = read(fd, block, std::min(sizeof block, size - got.size()));
-    if (n <= 0) break;
-    got.append(block, static_cast<std::size_t>(n));
-  }
-  return got;
-}
-
 void write_all(int fd, const std::string& bytes) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-}
-
-int wait_for(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // Types a dialogue one line at a time, each only after the output that the
@@ -124,14 +76,14 @@ TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenEitherStreamIsATerminal) {
     int in[2], out[2];
     ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-    const pid_t pid = start(full_binary, dir.path(), c.input_is_terminal ? tty.slave : in[0],
-                            c.output_is_terminal ? tty.slave : out[1]);
+    const pid_t pid = start(full_binary, dir.path(), c.input_is_terminal ? tty.slave() : in[0],
+                            c.output_is_terminal ? tty.slave() : out[1]);
     close(in[0]);
     close(out[1]);
-    type_dialogue(c.input_is_terminal ? tty.master : in[1],
-                  c.output_is_terminal ? tty.master : out[0]);
+    type_dialogue(c.input_is_terminal ? tty.master() : in[1],
+                  c.output_is_terminal ? tty.master() : out[0]);
     close(in[1]);
-    EXPECT_EQ(wait_for(pid), 0);
+    EXPECT_EQ(wait_for_exit(pid), 0);
     close(out[0]);
     EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\nB 1002 58\n");
   }
@@ -147,16 +99,16 @@ TEST(Buffering, AWarningShowsBeforeTheWaitWhenInputIsATerminal) {
   int out[2], err[2];
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
-  const pid_t pid = start(full_binary, dir.path(), tty.slave, out[1], err[1]);
+  const pid_t pid = start(full_binary, dir.path(), tty.slave(), out[1], err[1]);
   close(out[1]);
   close(err[1]);
   const std::string first = load_done() + menu_lines();
   EXPECT_EQ(read_bytes(out[0], first.size()), first);
-  write_all(tty.master, "a\nB 1002\n");
+  write_all(tty.master(), "a\nB 1002\n");
   const std::string warning = gbk("此行不是“姓名 学号 成绩”，未添加: B 1002\n");
   EXPECT_EQ(read_bytes(err[0], warning.size()), warning);
-  write_all(tty.master, "ESC\ne\n");
-  EXPECT_EQ(wait_for(pid), 0);
+  write_all(tty.master(), "ESC\ne\n");
+  EXPECT_EQ(wait_for_exit(pid), 0);
   close(out[0]);
   close(err[0]);
   EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\n");
@@ -210,7 +162,7 @@ TEST(Buffering, ScriptFromAFileGivesWhatTheSameScriptThroughAPipeGives) {
   const pid_t pid = start(full_binary, from_file.path(), in, out);
   close(in);
   close(out);
-  EXPECT_EQ(wait_for(pid), 0);
+  EXPECT_EQ(wait_for_exit(pid), 0);
   EXPECT_TRUE(read_file(from_file.file("out.txt")) == expected_out);
   EXPECT_EQ(read_file(from_file.file("datain.txt")), expected_file);
 

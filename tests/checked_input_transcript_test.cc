@@ -12,17 +12,6 @@
 namespace quillmark::testing {
 namespace {
 
-constexpr const char* add_prompt = "开始添加成绩记录，请在完毕后输入ESC退出添加\n";
-constexpr const char* change_prompt =
-    "请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n";
-constexpr const char* change_name = "请输入该学生姓名 新分数\n";
-constexpr const char* change_number = "请输入该学生学号 新分数\n";
-constexpr const char* change_done = "修改学生成绩完毕\n";
-constexpr const char* delete_prompt =
-    "请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改\n";
-constexpr const char* delete_name = "请输入该学生姓名\n";
-constexpr const char* delete_done = "删除完毕\n";
-
 TEST(CheckedInput, EverySlipIsToldAndLeavesTheClassAsItWas) {
   scratch_dir dir;
   write_file(dir.file("datain.txt"), gbk("张伟 1001 95\n李娜 1002 58\n张伟 1003 72\n"));
@@ -48,11 +37,13 @@ TEST(CheckedInput, EverySlipIsToldAndLeavesTheClassAsItWas) {
       "下列是60分以下的学生信息\n李娜 1002 58\n"
       "及格率: 0.000 平均分: 58.000 最高分: 58.000 最低分: 58.000\n"
       "下列是所有学生排名\n李娜 1002 58 排名:1\n";
-  EXPECT_EQ(r.out, load_done() + menu_lines() + gbk(add_prompt) + menu_lines() +
-                       gbk(std::string(change_prompt) + change_name + change_number + change_done) +
+  EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt() + menu_lines() + change_prompt() +
+                       gbk(std::string(utf8::change_name_prompt) + utf8::change_number_prompt +
+                           utf8::change_done) +
                        menu_lines() + gbk(first_report) + menu_lines() +
-                       gbk(std::string(delete_prompt) + delete_name + delete_done) + menu_lines() +
-                       gbk(second_report) + menu_lines() + saved());
+                       gbk(std::string(utf8::delete_prompt) + utf8::delete_name_prompt +
+                           utf8::delete_done) +
+                       menu_lines() + gbk(second_report) + menu_lines() + saved());
   EXPECT_EQ(r.err, gbk("姓名含有无效字符，未添加: \\x1b\n"
                        "此行不是“姓名 学号 成绩”，未添加: esc\n"
                        "此行不是“姓名 学号 成绩”，未添加: ESC \n"
@@ -74,9 +65,9 @@ TEST(CheckedInput, TheBasicEditionChecksAddAndChangeModeToo) {
   write_file(dir.file("datain.txt"), gbk("张伟 1001 95\n"));
   const program_result r = run_program(
       basic_binary, dir.path(), gbk("a\n\nesc\nESC\nb\n姓名\n李娜 60\n姓名\n张伟 x\nESC\ne\n"));
-  EXPECT_EQ(r.out, load_done() + menu_lines() +
-                       gbk(std::string(add_prompt) + change_prompt + change_name + change_name +
-                           change_done) +
+  EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt() + change_prompt() +
+                       gbk(std::string(utf8::change_name_prompt) + utf8::change_name_prompt +
+                           utf8::change_done) +
                        saved());
   EXPECT_EQ(r.err, gbk("此行不是“姓名 学号 成绩”，未添加: esc\n"
                        "没有找到该学生，成绩未修改: 李娜\n"

@@ -20,8 +20,11 @@
 #   handing of the new file to the old file's owner and group (where the
 #   system refuses, the file keeps the saving user's), the
 #   reads, position queries and close of the data file (stdio tries a failed
-#   read again, and the content check tells whether every byte arrived), and
-#   the flush of the folder after the rename. Every other call must fail the
+#   read again, and the content check tells whether every byte arrived), the
+#   lock of the folder (a run goes on without it), the scan of the folder for
+#   leftovers, the early question whether the folder takes a new file, and
+#   the flush of the folder after the rename and the close of a folder.
+#   Every other call must fail the
 #   save: above all each write, fsync and close of the temporary file and the
 #   rename;
 # - a SIGKILL leaves the old or the new content; a temporary file may stay
@@ -108,7 +111,11 @@ path_calls() {
       if (name ~ /^(fstat|newfstatat)$/ && index($0, "AT_EMPTY_PATH")) kind = "may"
       else if (name ~ /^(stat|newfstatat)$/ && index($0, "datain.txt") && !index($0, "AT_SYMLINK_NOFOLLOW")) kind = "may"
       else if (of == "data" && name ~ /^(read|lseek|close)$/) kind = "may"
-      else if (of == "folder") kind = "may"
+      # On the folder: the lock (a run goes on without one), the scan for
+      # leftovers, the question whether the folder takes a new file (it only
+      # warns early), the flush after the rename, and the close of a
+      # descriptor that was only needed for a look.
+      else if (of == "folder" && name ~ /^(flock|getdents64|faccessat2?|fsync|close)$/) kind = "may"
       # The owner and group are kept where the system allows it, and left as
       # they come where it does not.
       else if (name == "fchown") kind = "may"

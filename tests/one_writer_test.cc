@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,13 +21,13 @@
 
 #include "tests/gbk.h"
 #include "tests/run_program.h"
+#include "tests/terminal.h"
 
 extern char** environ;
 
 namespace quillmark::testing {
 namespace {
 
-const std::string add_prompt = gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n");
 const std::string save_failed = gbk("保存失败，datain.txt未改动: ");
 const std::string changed = gbk("datain.txt在运行期间被其他程序改动，未覆盖\n");
 const std::string saved_instead = gbk("本次的记录已另存为: ");
@@ -40,27 +39,18 @@ const std::string in_use = gbk("datain.txt正被另一个程序使用，请先�
 class live_program {
  public:
   live_program(const char* binary, const std::string& dir) {
-    in_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (in_ < 0 || grantpt(in_) != 0 || unlockpt(in_) != 0) std::abort();
-    const int terminal = open(ptsname(in_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (terminal < 0) std::abort();
-    // No echo: nobody reads what the terminal would show.
-    termios mode;
-    tcgetattr(terminal, &mode);
-    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(terminal, TCSANOW, &mode);
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) std::abort();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, terminal, 0);
+    posix_spawn_file_actions_adddup2(&actions, tty_.slave(), 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     char* argv[] = {const_cast<char*>(binary), nullptr};
     if (posix_spawn(&pid_, binary, &actions, nullptr, argv, environ) != 0) std::abort();
     posix_spawn_file_actions_destroy(&actions);
-    close(terminal);
+    tty_.close_slave();
     close(out[1]);
     close(err[1]);
     out_ = out[0];
@@ -71,7 +61,7 @@ class live_program {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    for (int fd : {in_, out_, err_})
+    for (int fd : {out_, err_})
       if (fd >= 0) close(fd);
   }
 
@@ -94,13 +84,12 @@ class live_program {
   // Types `input` and the end-of-input key, and collects the rest of the run.
   program_result finish(const std::string& input) {
     const std::string typed = input + "\x04";
-    if (write(in_, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) std::abort();
+    if (write(tty_.master(), typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
+      std::abort();
     drain(out_, result_.out);
     drain(err_, result_.err);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    result_.status = wait_for_exit(pid_);
     pid_ = -1;
-    result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result_;
   }
 
@@ -117,8 +106,10 @@ class live_program {
       into.append(block, static_cast<std::size_t>(got));
   }
 
+  // No echo: nobody reads what the terminal would show.
+  terminal tty_{terminal::mode::lines_no_echo};
   pid_t pid_ = -1;
-  int in_ = -1, out_ = -1, err_ = -1;
+  int out_ = -1, err_ = -1;
   program_result result_;
 };
 
@@ -152,7 +143,7 @@ TEST(OneWriter, ASecondRunOnTheSameFileIsRefusedAndTheFirstSaves) {
     EXPECT_EQ(read_file(dir.file("store/class.txt")), "A 1 90\n") << second;
 
     const program_result f = first.finish("a\nC 3 77\nESC\ne\n");
-    EXPECT_EQ(f.out, loaded() + add_prompt + menu_lines() + saved()) << second;
+    EXPECT_EQ(f.out, loaded() + add_prompt() + menu_lines() + saved()) << second;
     EXPECT_EQ(f.err, "") << second;
     EXPECT_EQ(f.status, 0) << second;
     EXPECT_EQ(read_file(dir.file("store/class.txt")), "A 1 90\nC 3 77\n") << second;
@@ -228,36 +219,38 @@ TEST(OneWriter, ALinkSwappedAfterTheLoadLeavesItsNewTargetAlone) {
   EXPECT_EQ(read_file(recovery_file(dir.path())), "A 1 90\nB 2 70\n");
 }
 
-TEST(OneWriter, OnlyARegularFileLoads) {
-  const std::string refused = gbk("无法读取数据文件datain.txt: 不是普通文件\n");
+const std::string not_regular = gbk("无法读取数据文件datain.txt: 不是普通文件\n");
+
+TEST(OneWriter, AFifoIsNotLoaded) {
   for (const char* binary : {full_binary, basic_binary}) {
-    {
-      // A FIFO with no writer: without a check the open would wait for ever.
-      scratch_dir dir;
-      ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
-      ASSERT_EQ(symlink("pipe", dir.file("datain.txt").c_str()), 0);
-      const program_result r = run_program(binary, dir.path(), "e\n");
-      EXPECT_EQ(r.out, "") << binary;
-      EXPECT_EQ(r.err, refused) << binary;
-      EXPECT_EQ(r.status, 1) << binary;
-      EXPECT_EQ(listing(dir.path()), "datain.txt\npipe\n") << binary;
-    }
-    if (geteuid() == 0) {
-      // A node of the null device of the test's own, through a link.
-      scratch_dir dir;
-      ASSERT_EQ(mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-      ASSERT_EQ(symlink("null", dir.file("datain.txt").c_str()), 0);
-      const program_result r = run_program(binary, dir.path(), "e\n");
-      EXPECT_EQ(r.out, "") << binary;
-      EXPECT_EQ(r.err, refused) << binary;
-      EXPECT_EQ(r.status, 1) << binary;
-      struct stat st;
-      ASSERT_EQ(lstat(dir.file("null").c_str(), &st), 0);
-      EXPECT_TRUE(S_ISCHR(st.st_mode)) << binary;
-      EXPECT_EQ(listing(dir.path()), "datain.txt\nnull\n") << binary;
-    }
+    // A FIFO with no writer: without a check the open would wait for ever.
+    scratch_dir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("pipe", dir.file("datain.txt").c_str()), 0);
+    const program_result r = run_program(binary, dir.path(), "e\n");
+    EXPECT_EQ(r.out, "") << binary;
+    EXPECT_EQ(r.err, not_regular) << binary;
+    EXPECT_EQ(r.status, 1) << binary;
+    EXPECT_EQ(listing(dir.path()), "datain.txt\npipe\n") << binary;
   }
+}
+
+TEST(OneWriter, ADeviceNodeIsNotLoaded) {
   if (geteuid() != 0) GTEST_SKIP() << "the device node needs root";
+  for (const char* binary : {full_binary, basic_binary}) {
+    // A node of the null device of the test's own, through a link.
+    scratch_dir dir;
+    ASSERT_EQ(mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(symlink("null", dir.file("datain.txt").c_str()), 0);
+    const program_result r = run_program(binary, dir.path(), "e\n");
+    EXPECT_EQ(r.out, "") << binary;
+    EXPECT_EQ(r.err, not_regular) << binary;
+    EXPECT_EQ(r.status, 1) << binary;
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file("null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << binary;
+    EXPECT_EQ(listing(dir.path()), "datain.txt\nnull\n") << binary;
+  }
 }
 
 // A script that runs `binary` as the unprivileged user nobody when the test
@@ -280,7 +273,7 @@ TEST(OneWriter, AReadOnlyFolderIsToldAtTheStartAndTheRecordsGoToTmp) {
   chmod(dir.file("datain.txt").c_str(), 0644);
   const program_result r =
       run_program(as_unprivileged(tools, full_binary).c_str(), dir.path(), "a\nB 2 70\nESC\ne\n");
-  EXPECT_EQ(r.out, loaded() + add_prompt + menu_lines());
+  EXPECT_EQ(r.out, loaded() + add_prompt() + menu_lines());
   EXPECT_EQ(masked(r.err), gbk("注意：无法在datain.txt所在的文件夹中保存，退出时将另存: ") +
                                "Permission denied\n" + save_failed + "Permission denied\n" +
                                saved_instead + "/tmp/datain.txt.unsaved-XXXXXX\n");

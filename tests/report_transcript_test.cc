@@ -99,11 +99,10 @@ TEST(ReportTranscript, RanksAreNeverSaved) {
 // was when it was asked for, none replaced by the one made after the change.
 TEST(ReportTranscript, ManyReportsInARowEachShowTheTableAsItWasThen) {
   scratch_dir dir;
-  std::string file, all_at_95, ranks_before, first_39, ranks_after;
+  std::string file, ranks_before, first_39, ranks_after;
   for (int i = 1; i <= 40; ++i) {
     const std::string record = "S" + std::to_string(i) + " " + std::to_string(i);
     file += record + " 95\n";
-    all_at_95 += record + " 95\n";
     ranks_before += record + " 95 排名:1\n";
     if (i < 40) {
       first_39 += record + " 95\n";
@@ -117,7 +116,7 @@ TEST(ReportTranscript, ManyReportsInARowEachShowTheTableAsItWasThen) {
   input += gbk("b\n学号\n40 50\nESC\nc\nc\ne\n");
   const auto r = run_program(full_binary, dir.path(), input);
   const std::string before =
-      report(all_at_95, "", "", "", "1.000 95.000 95.000 95.000", ranks_before) + menu_lines();
+      report(file, "", "", "", "1.000 95.000 95.000 95.000", ranks_before) + menu_lines();
   const std::string after =
       report(first_39, "", "", "S40 40 50\n", "0.975 93.875 95.000 50.000", ranks_after) +
       menu_lines();

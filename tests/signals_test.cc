@@ -4,69 +4,26 @@
 // file-size limit, a closed pipe, a full device, closed descriptors and a
 // failing standard input.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <string>
 
 #include "tests/gbk.h"
 #include "tests/run_program.h"
+#include "tests/terminal.h"
 
 extern char** environ;
 
 namespace quillmark::testing {
 namespace {
 
-const std::string add_prompt = gbk("开始添加成绩记录，请在完毕后输入ESC退出添加\n");
-const std::string change_prompt =
-    gbk("请输入“姓名”或“学号”来对指定学生修改成绩,输入ESC将退出修改\n");
-const std::string change_name_prompt = gbk("请输入该学生姓名 新分数\n");
-const std::string change_number_prompt = gbk("请输入该学生学号 新分数\n");
-const std::string change_done = gbk("修改学生成绩完毕\n");
-const std::string delete_prompt =
-    gbk("请输入“姓名”或“学号”来对删除指定学生成绩,输入ESC将退出修改\n");
-const std::string delete_number_prompt = gbk("请输入该学生学号\n");
-const std::string delete_done = gbk("删除完毕\n");
 const std::string overflow = gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n");
-
-int exit_status(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// A pseudo-terminal in raw mode, so bytes pass through it unchanged.
-struct terminal {
-  int master = -1;
-  std::string slave_name;
-
-  terminal() {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::abort();
-    slave_name = ptsname(master);
-    const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0) std::abort();
-    termios mode;
-    tcgetattr(slave, &mode);
-    cfmakeraw(&mode);
-    tcsetattr(slave, TCSANOW, &mode);
-    close(slave);
-  }
-  ~terminal() { close_master(); }
-  void close_master() {
-    if (master >= 0) close(master);
-    master = -1;
-  }
-  terminal(const terminal&) = delete;
-  terminal& operator=(const terminal&) = delete;
-};
 
 // A program started in a session of its own with the terminal as its
 // controlling terminal, standard input and output, so that closing the
@@ -75,7 +32,7 @@ struct on_terminal {
   pid_t pid = -1;
   int err = -1;
 
-  on_terminal(const char* binary, const std::string& dir, const terminal& tty) {
+  on_terminal(const char* binary, const std::string& dir, terminal& tty) {
     int err_pipe[2];
     if (pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
     posix_spawnattr_t attributes;
@@ -84,7 +41,7 @@ struct on_terminal {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // Opened without O_NOCTTY by a session leader: its controlling terminal.
-    posix_spawn_file_actions_addopen(&actions, 0, tty.slave_name.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, tty.slave_name().c_str(), O_RDWR, 0);
     posix_spawn_file_actions_adddup2(&actions, 0, 1);
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
@@ -94,6 +51,7 @@ struct on_terminal {
     posix_spawnattr_destroy(&attributes);
     close(err_pipe[1]);
     err = err_pipe[0];
+    tty.close_slave();
   }
   ~on_terminal() { close(err); }
   on_terminal(const on_terminal&) = delete;
@@ -105,24 +63,9 @@ struct on_terminal {
     ssize_t n;
     while ((n = read(err, block, sizeof block)) > 0)
       err_text.append(block, static_cast<std::size_t>(n));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return exit_status(status);
+    return wait_for_exit(pid);
   }
 };
-
-// Reads the terminal until `got` is `expected` or holds more, or nothing
-// comes for five seconds; the program is then waiting, or has gone wrong.
-void read_until(int fd, std::string& got, const std::string& expected) {
-  while (got.size() < expected.size()) {
-    pollfd p = {fd, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) return;
-    char block[4096];
-    const ssize_t n = read(fd, block, sizeof block);
-    if (n <= 0) return;
-    got.append(block, static_cast<std::size_t>(n));
-  }
-}
 
 const std::string small_class = "A 1001 95\nB 1002 58\n";
 
@@ -138,19 +81,20 @@ TEST(Signals, HangupOrTerminationWhileWaitingSavesWhatWasTypedAndInterruptLeaves
     std::string file;
   } cases[] = {
       {"at a command line", full_binary, "a\nC 1003 70\nESC\n",
-       load_done() + menu_lines() + add_prompt + menu_lines(), saved(),
+       load_done() + menu_lines() + add_prompt() + menu_lines(), saved(),
        small_class + "C 1003 70\n"},
-      {"in add mode", full_binary, "a\nC 1003 70\n", load_done() + menu_lines() + add_prompt,
+      {"in add mode", full_binary, "a\nC 1003 70\n", load_done() + menu_lines() + add_prompt(),
        menu_lines() + saved(), small_class + "C 1003 70\n"},
       {"in change mode, at a name", full_binary,
        "b\n" + gbk("学号\n") + "1001 77\n" + gbk("姓名\n"),
-       load_done() + menu_lines() + change_prompt + change_number_prompt + change_name_prompt,
-       change_done + menu_lines() + saved(), "A 1001 77\nB 1002 58\n"},
+       load_done() + menu_lines() + change_prompt() + gbk(utf8::change_number_prompt) +
+           gbk(utf8::change_name_prompt),
+       gbk(utf8::change_done) + menu_lines() + saved(), "A 1001 77\nB 1002 58\n"},
       {"in delete mode", full_binary, "d\n" + gbk("学号\n") + "1002\n",
-       load_done() + menu_lines() + delete_prompt + delete_number_prompt,
-       delete_done + menu_lines() + saved(), "A 1001 95\n"},
+       load_done() + menu_lines() + gbk(utf8::delete_prompt) + gbk(utf8::delete_number_prompt),
+       gbk(utf8::delete_done) + menu_lines() + saved(), "A 1001 95\n"},
       {"in the basic edition's add mode", basic_binary, "a\nC 1003 70\n",
-       load_done() + menu_lines() + add_prompt, saved(), small_class + "C 1003 70\n"},
+       load_done() + menu_lines() + add_prompt(), saved(), small_class + "C 1003 70\n"},
   };
   const struct {
     int number;
@@ -163,45 +107,38 @@ TEST(Signals, HangupOrTerminationWhileWaitingSavesWhatWasTypedAndInterruptLeaves
       write_file(dir.file("datain.txt"), small_class);
       terminal tty;
       on_terminal program(c.binary, dir.path(), tty);
-      ASSERT_EQ(write(tty.master, c.typed.data(), c.typed.size()),
+      ASSERT_EQ(write(tty.master(), c.typed.data(), c.typed.size()),
                 static_cast<ssize_t>(c.typed.size()));
       std::string out;
-      read_until(tty.master, out, c.before);
+      read_until(tty.master(), out, c.before.size());
       ASSERT_EQ(out, c.before);
       kill(program.pid, s.number);
       const std::string expected_out = c.before + (s.saves ? c.after : "");
-      read_until(tty.master, out, expected_out);
+      read_until(tty.master(), out, expected_out.size());
       std::string err;
       const int status = program.finish(err);
       EXPECT_EQ(out, expected_out);
       EXPECT_EQ(err, "");
       EXPECT_EQ(status, s.saves ? 0 : 130);
       EXPECT_EQ(read_file(dir.file("datain.txt")), s.saves ? c.file : small_class);
-      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                              std::filesystem::directory_iterator()),
-                1)
-          << "a file beside datain.txt";
+      EXPECT_EQ(listing(dir.path()), "datain.txt\n");
     }
   }
 }
 
 TEST(Signals, TerminalClosedUnderAWaitingProgramSavesWhatWasTyped) {
-  const struct {
-    const char* binary;
-    std::string before;
-  } cases[] = {{full_binary, load_done() + menu_lines() + add_prompt},
-               {basic_binary, load_done() + menu_lines() + add_prompt}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.binary);
+  const std::string before = load_done() + menu_lines() + add_prompt();
+  for (const char* binary : {full_binary, basic_binary}) {
+    SCOPED_TRACE(binary);
     scratch_dir dir;
     write_file(dir.file("datain.txt"), small_class);
     terminal tty;
-    on_terminal program(c.binary, dir.path(), tty);
+    on_terminal program(binary, dir.path(), tty);
     const std::string typed = "a\nC 1003 70\n";
-    ASSERT_EQ(write(tty.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    ASSERT_EQ(write(tty.master(), typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
     std::string out;
-    read_until(tty.master, out, c.before);
-    ASSERT_EQ(out, c.before);
+    read_until(tty.master(), out, before.size());
+    ASSERT_EQ(out, before);
     // The window closes: the rest of the output has nowhere to go, and that
     // is no error.
     tty.close_master();
@@ -212,16 +149,9 @@ TEST(Signals, TerminalClosedUnderAWaitingProgramSavesWhatWasTyped) {
   }
 }
 
-std::string large_class_saved(int changed_score);
-
-// A class of 150 records: more than the table holds, and with the 50 lines
-// after the table some 70 bytes long, more than one 4 KiB block of the file.
-// The table's lines are as the save writes them, so the load names none.
-std::string large_class() { return large_class_saved(-1); }
-
-// The class saved after `changed_score` was given to number 1001 (or none):
-// the table's 100 records as the save writes them, then the other 50 lines
-// as they were.
+// The class of large_class() saved after `changed_score` was given to
+// number 1001 (or none, with -1): the table's 100 records as the save writes
+// them, then the other 50 lines as they were.
 std::string large_class_saved(int changed_score) {
   std::string text;
   for (int i = 1; i <= 100; ++i)
@@ -232,6 +162,12 @@ std::string large_class_saved(int changed_score) {
             std::to_string(i % 101) + " " + std::string(50, 'x') + "\n";
   return text;
 }
+
+// A class of 150 records: more than the table holds, and with the 50 lines
+// after the table some 70 bytes long, more than one 4 KiB block of the file.
+// The table's lines are as the save writes them, so the load names none and
+// a save that changes nothing writes it back unchanged.
+std::string large_class() { return large_class_saved(-1); }
 
 // Runs `script` with bash in `dir`, $0 the full edition, standard input on
 // /dev/null, and collects both outputs.
@@ -249,9 +185,8 @@ program_result run_shell(const std::string& script, const std::string& dir) {
   pid_t pid;
   if (posix_spawnp(&pid, "bash", &actions, nullptr, argv, environ) != 0) std::abort();
   posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {read_file(out), read_file(err), exit_status(status)};
+  const int status = wait_for_exit(pid);
+  return {read_file(out), read_file(err), status};
 }
 
 bool have(const char* tool) {
@@ -264,8 +199,9 @@ TEST(Signals, BrokenStandardStreamsAndLimitsKeepTheRecordsAndSayWhatFailed) {
   const std::string session = "b\n" + gbk("学号\n") + "1001 77\nESC\n";
   std::string reports = session;
   for (int i = 0; i < 200; ++i) reports += "c\n";
-  const std::string dialogue = load_done() + menu_lines() + change_prompt + change_number_prompt +
-                               change_done + menu_lines();
+  const std::string dialogue = load_done() + menu_lines() + change_prompt() +
+                               gbk(utf8::change_number_prompt) + gbk(utf8::change_done) +
+                               menu_lines();
   // The read after the one that took the whole session from the file is
   // made to fail; strace counts the reads of the program from its start, as
   // a run on a copy of the class shows them.
@@ -299,13 +235,13 @@ TEST(Signals, BrokenStandardStreamsAndLimitsKeepTheRecordsAndSayWhatFailed) {
       {"output on a full device", "exec \"$0\" <session >/dev/full", "",
        overflow + gbk("输出失败: ") + "No space left on device\n", 1, large_class_saved(77)},
       {"standard input closed", "exec \"$0\" <&-", load_done() + menu_lines() + saved(), overflow,
-       0, large_class_saved(-1)},
+       0, large_class()},
       {"standard output closed", "exec \"$0\" <session >&-", "", overflow, 0,
        large_class_saved(77)},
       {"standard error closed", "exec \"$0\" <session 2>&-", dialogue + saved(), "", 0,
        large_class_saved(77)},
       {"a folder as standard input", "exec \"$0\" <.", load_done() + menu_lines() + saved(),
-       overflow + gbk("读取输入失败: ") + "Is a directory\n", 1, large_class_saved(-1)},
+       overflow + gbk("读取输入失败: ") + "Is a directory\n", 1, large_class()},
       {"a read of standard input that fails", failing_read, dialogue + saved(),
        overflow + gbk("读取输入失败: ") + "Input/output error\n", 1, large_class_saved(77)},
   };
@@ -321,10 +257,7 @@ TEST(Signals, BrokenStandardStreamsAndLimitsKeepTheRecordsAndSayWhatFailed) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
     EXPECT_TRUE(read_file(dir.file("datain.txt")) == c.file) << "datain.txt not as expected";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                            std::filesystem::directory_iterator()),
-              3)
-        << "a file beside datain.txt and the two scripts";
+    EXPECT_EQ(listing(dir.path()), "datain.txt\nreports\nsession\n");
   }
 }
 
