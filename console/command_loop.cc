@@ -6,10 +6,14 @@
 #include "console/menu.h"
 
 namespace quillmark {
-
 void command_loop(student_table& a, int& student_count, shared_line& line_buffer, console io) {
   menu(io.out);
-  while (read_command_line(io.in, line_buffer)) {
+  for (;;) {
+    // Lines that start with none of a to e only bring the menu back; those
+    // that are read ahead are taken together.
+    if (const int plain = read_plain_command_lines(io.in, line_buffer, 'a', 'e'); plain > 0)
+      menus(io.out, plain);
+    if (!read_command_line(io.in, line_buffer)) break;
     if (line_buffer[0] == 'e') break;
     // Separate tests on the shared buffer, not one choice: a mode leaves its
     // last line in the buffer. One that ends on the ESC line leaves "ESC",

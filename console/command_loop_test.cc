@@ -62,5 +62,24 @@ TEST(CommandLoop, AModeEndedByEndOfInputLeavesItsLastLineForTheLaterTests) {
   }
 }
 
+// Lines that start no mode each bring the menu back, however many come in a
+// row, and the mode after them gets its own lines.
+TEST(CommandLoop, ShowsTheMenuAgainForEachLineThatStartsNoMode) {
+  std::string plain, menus;
+  for (int i = 0; i < 300; ++i) {
+    plain += i % 3 == 0 ? "x\n" : i % 3 == 1 ? "B 1 2\n" : "\n";
+    menus += menu_lines();
+  }
+  student_table a{};
+  int count = 0;
+  shared_line line_buffer{};
+  const auto t =
+      testing::with_console(plain + "a\nn 1 2\nESC\n" + plain + "e\nx\n",
+                            [&](console io) { command_loop(a, count, line_buffer, io); });
+  EXPECT_EQ(t.out, menu_lines() + menus + gbk(utf8::add_prompt) + menu_lines() + menus);
+  EXPECT_EQ(t.unread, "x\n");
+  EXPECT_EQ(testing::show(a, count), "n|1|2|0|1\n");
+}
+
 }  // namespace
 }  // namespace quillmark

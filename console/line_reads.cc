@@ -301,6 +301,16 @@ bool read_short_number(std::FILE* in, std::int32_t& value) {
   return true;
 }
 
+// The number of bits set in `bits`. __builtin_popcountll is a call into
+// libgcc where the processor may lack the instruction, and that call would
+// make the program need libgcc_s.
+int bit_count(std::uint64_t bits) {
+  bits -= (bits >> 1) & 0x5555555555555555u;
+  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((bits * 0x0101010101010101u) >> 56);
+}
+
 }  // namespace
 
 bool read_command_line(std::FILE* in, shared_line& line_buffer) {
@@ -310,6 +320,67 @@ bool read_command_line(std::FILE* in, shared_line& line_buffer) {
     return true;
   }
   return read_long_command_line(in, line_buffer);
+}
+
+// Lines that start no command, one after another, as a script that types
+// them or a stuck key sends them. Read one at a time, each line's read
+// waited for the one before it: the read pointer went from the stream into a
+// register and back, and the next bytes could only be loaded once the line
+// break before them was found, some 17 cycles a line. Here 64 bytes are
+// looked at in one step: the line breaks among them and the bytes that start
+// a command each make a mask, the lines that start at a break and end before
+// the first command are counted from the masks, and the only branches are
+// one per 64 bytes and the one that ends the run. A million such lines into
+// a file: 1.35 times the floor's time before, 1.20 after (bench/run).
+int read_plain_command_lines([[maybe_unused]] std::FILE* in,
+                             [[maybe_unused]] shared_line& line_buffer, [[maybe_unused]] char first,
+                             [[maybe_unused]] char last) {
+#if defined(__SSE2__) && defined(__GLIBC__)
+  const std::string_view ahead = read_ahead(in);
+  const char* next = ahead.data();  // the start of the first line not taken
+  const char* const end = ahead.data() + ahead.size();
+  const char* last_line = nullptr;  // the last line taken, and its length
+  int last_size = 0;
+  int count = 0;
+  const __m128i line_break = _mm_set1_epi8('\n');
+  const __m128i below = _mm_set1_epi8(static_cast<char>(first - 1));
+  const __m128i above = _mm_set1_epi8(static_cast<char>(last + 1));
+  while (end - next >= 64) {
+    std::uint64_t breaks = 0;  // bit i: the byte at next + i
+    std::uint64_t commands = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + 16 * i));
+      const auto is = [](__m128i bits) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bits)));
+      };
+      breaks |= is(_mm_cmpeq_epi8(bytes, line_break)) << (16 * i);
+      commands |= is(_mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above)))
+                  << (16 * i);
+    }
+    // A line starts at `next` and after each break.
+    const std::uint64_t stops = ((breaks << 1) | 1) & commands;
+    // The breaks before the first line that starts a command.
+    const std::uint64_t taken = stops != 0 ? breaks & ((stops & -stops) - 1) : breaks;
+    if (taken != 0) {
+      const int high = 63 - __builtin_clzll(taken);  // the last line's break
+      const std::uint64_t before = taken & ~(std::uint64_t{1} << high);
+      const int start = before != 0 ? 64 - __builtin_clzll(before) : 0;
+      last_line = next + start;
+      last_size = high - start;
+      count += bit_count(taken);
+      next += high + 1;
+    }
+    if (stops != 0 || taken == 0) break;
+  }
+  if (count > 0) {
+    std::memcpy(line_buffer, last_line, static_cast<std::size_t>(last_size));
+    line_buffer[last_size] = '\0';
+    consume(in, static_cast<std::size_t>(next - ahead.data()));
+  }
+  return count;
+#else
+  return 0;
+#endif
 }
 
 bool read_mode_line(std::FILE* in, shared_line& line_buffer, int* length_read) {

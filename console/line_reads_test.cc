@@ -79,6 +79,105 @@ TEST(ReadCommandLine, KeepsTheLineWithoutItsBreakAndDropsWhatIsBeyond999Bytes) {
   }
 }
 
+// `n` copies of `line`.
+std::string times(int n, const std::string& line) {
+  std::string all;
+  for (int i = 0; i < n; ++i) all += line;
+  return all;
+}
+
+TEST(ReadPlainCommandLines, TakesTheLinesBeforeACommandLineOrALongLine) {
+  using namespace std::string_literals;
+  const std::string padding = times(40, "z\n");
+  const struct {
+    std::string input;
+    int count;
+    std::string buffer;  // afterwards
+    std::string unread;
+  } cases[] = {
+      {times(30, "x\n") + "c\n" + padding, 30, "x", "c\n" + padding},
+      // Every byte from a to e starts a command, upper case and GBK do not,
+      // and an empty line is a plain line too.
+      {"B\nE\n\n" + gbk("姓名\n") + "f 1\n`\n" + "d" + padding, 6, "`", "d" + padding},
+      {"a\n" + padding, 0, before, "a\n" + padding},
+      {"e" + padding, 0, before, "e" + padding},
+      // The last line taken is kept whole, zero bytes and all.
+      {"xy\n"s + "\0q\r\n"s + "b" + padding, 2, "\0q\r"s, "b" + padding},
+      {times(10, "menu please\n") + "bc\n" + padding, 10, "menu please", "bc\n" + padding},
+      // A line of more than 63 bytes before its break is left to
+      // read_command_line.
+      {"x\n" + x(63) + "\nc\n" + padding, 2, x(63), "c\n" + padding},
+      {"x\n" + x(64) + "\n" + padding, 1, "x", x(64) + "\n" + padding},
+      {x(200) + "\n" + padding, 0, before, x(200) + "\n" + padding},
+      // Nothing within 64 bytes of the end of what was read ahead.
+      {times(31, "x\n"), 0, before, times(31, "x\n")},
+      {times(32, "x\n"), 32, "x", ""},
+      {"", 0, before, ""},
+  };
+  for (const auto& c : cases) {
+    shared_line line_buffer;
+    std::strcpy(line_buffer, before);
+    int count = -1;
+    const auto t = with_console(c.input, [&](console io) {
+      fill_read_ahead(io.in);
+      count = read_plain_command_lines(io.in, line_buffer, 'a', 'e');
+    });
+    EXPECT_EQ(count, c.count) << c.input;
+    // The bytes up to the end of the line, which may hold a zero byte.
+    EXPECT_EQ(std::string(line_buffer, c.buffer.size() + 1), c.buffer + '\0') << c.input;
+    EXPECT_EQ(t.unread, c.unread) << c.input;
+  }
+}
+
+// On input of every kind, the lines read together are the lines that one
+// read_command_line after another takes, up to a line that starts a command,
+// and the buffer and the input left are the same after them.
+TEST(ReadPlainCommandLines, AgreesWithReadingOneLineAtATime) {
+  using namespace std::string_literals;
+  const std::string lines[] = {
+      "",     "x",   "E",   "B",   "1",   "menu please", "z 1 2", gbk("姓名 95"),
+      "\0q"s, "f\r", x(15), x(16), x(40), x(63),         x(64),   x(300),
+      "a",    "b 1", "c",   "d",   "e"};
+  unsigned seed = 12345;
+  const auto random = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  int taken = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::string input;
+    const unsigned commands = random(4);  // how likely a command line is
+    for (int i = 0; i < 400; ++i) {
+      const unsigned pick = random(21);
+      if (pick >= 16 && random(8) >= commands) continue;
+      input += lines[pick] + "\n";
+    }
+    std::FILE* together = fmemopen(input.data(), input.size(), "r");
+    std::FILE* one_by_one = fmemopen(input.data(), input.size(), "r");
+    shared_line a, b;
+    std::strcpy(a, before);
+    std::strcpy(b, before);
+    for (;;) {
+      const int count = read_plain_command_lines(together, a, 'a', 'e');
+      for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(read_command_line(one_by_one, b)) << input;
+        ASSERT_TRUE(b[0] < 'a' || b[0] > 'e') << input;
+      }
+      taken += count;
+      ASSERT_STREQ(a, b) << input;
+      ASSERT_EQ(std::ftell(together), std::ftell(one_by_one)) << input;
+      const bool more = read_command_line(together, a);
+      ASSERT_EQ(read_command_line(one_by_one, b), more) << input;
+      if (!more) break;
+      ASSERT_STREQ(a, b) << input;
+    }
+    std::fclose(together);
+    std::fclose(one_by_one);
+  }
+  // The lines were mostly taken together, not left to the one-line read.
+  EXPECT_GT(taken, 200 * 100);
+}
+
 TEST(ReadModeLine, TakesLinesInPiecesOf999BytesWithTheBreakKept) {
   const struct {
     std::string input;

@@ -8,4 +8,7 @@ namespace quillmark {
 // Prints the six menu lines.
 void menu(std::FILE* out);
 
+// Prints them `times` times over.
+void menus(std::FILE* out, int times);
+
 }  // namespace quillmark

@@ -33,6 +33,26 @@ inline void put(std::FILE* out, std::string_view text) {
   fwrite_unlocked(text.data(), 1, text.size(), out);
 }
 
+// Writes `text` `count` times over, as that many calls of put.
+inline void put_repeated(std::FILE* out, std::string_view text, int count) {
+  for (; count > 0; --count) {
+#if defined(__GLIBC__)
+    // With the stream's pointer in a register while the buffer has room:
+    // stored back after each copy, every copy waited for the one before.
+    char* p = out->_IO_write_ptr;
+    char* const end = out->_IO_write_end;
+    for (; count > 0 && static_cast<std::ptrdiff_t>(text.size()) < end - p; --count) {
+      std::memcpy(p, text.data(), text.size());
+      p += text.size();
+    }
+    out->_IO_write_ptr = p;
+    if (count == 0) break;
+#endif
+    // The buffer is full, or put takes another way.
+    put(out, text);
+  }
+}
+
 // Writes `text` the way a message quotes input: without a final line break,
 // and each byte below 0x20 and the byte 0x7F as a backslash, x and two
 // lower-case hex digits, so that an Esc or a CR typed by mistake shows, and

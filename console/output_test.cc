@@ -90,6 +90,23 @@ TEST(Put, KeepsEveryByteInOrderAcrossTheEdgeOfASmallBuffer) {
   std::fclose(out);
 }
 
+TEST(PutRepeated, WritesEveryCopyAcrossManyFlushesOfASmallBuffer) {
+  for (const int mode : {_IOFBF, _IOLBF}) {
+    std::FILE* out = std::tmpfile();
+    char buffer[64];
+    std::setvbuf(out, buffer, mode, sizeof buffer);
+    put(out, "<");
+    put_repeated(out, "menu\n", 0);
+    put_repeated(out, "line 1\nline 2\n", 40);
+    put(out, ">");
+    std::fflush(out);
+    std::string expected = "<";
+    for (int i = 0; i < 40; ++i) expected += "line 1\nline 2\n";
+    EXPECT_EQ(written(out), expected + ">") << mode;
+    std::fclose(out);
+  }
+}
+
 TEST(Put, WritesEachLineAtOnceToALineBufferedStreamAndAllAtOnceToAnUnbufferedOne) {
   for (const int mode : {_IOLBF, _IONBF}) {
     std::FILE* out = std::tmpfile();
