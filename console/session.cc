@@ -36,8 +36,8 @@ void set_buffering(console io) {
   static char out_block[1 << 18];
   static char in_block[1 << 16];
   static char err_block[1 << 14];
-  const bool terminal_in = isatty(STDIN_FILENO);
-  const bool terminal_out = isatty(STDOUT_FILENO);
+  const bool terminal_in = console_input_is_terminal();
+  const bool terminal_out = console_output_is_terminal();
   const bool watched = terminal_in || terminal_out || isatty(STDERR_FILENO);
   std::setvbuf(io.err, err_block, watched ? _IOLBF : _IOFBF, sizeof err_block);
   std::setvbuf(io.out, out_block, terminal_in || terminal_out ? _IOLBF : _IOFBF, sizeof out_block);

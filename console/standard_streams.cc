@@ -53,12 +53,12 @@ constexpr std::size_t in_place_minimum = 1024;
 constexpr int in_place_capacity = 200;
 
 struct in_place_text {
-  std::size_t at;  // where it belongs: after this many bytes of the buffer
+  std::size_t at = 0;  // where it belongs: after this many bytes of the buffer
   std::string_view text;
 };
 
 std::FILE* console_out = nullptr;
-in_place_text in_place[in_place_capacity];
+constinit in_place_text in_place[in_place_capacity];
 int in_place_count = 0;
 
 // Writes the pieces of `pieces` in turn, however many calls that takes; a
@@ -92,7 +92,8 @@ void write_pieces(iovec* pieces, int count) {
 ssize_t write_output(void*, const char* data, std::size_t size) {
   // The buffer is flushed from its start, so the places noted by
   // put_in_place are places in `data`.
-  iovec pieces[2 * in_place_capacity + 1];
+  // Kept off the stack, which this would take 6 KiB deeper on every run.
+  static iovec pieces[2 * in_place_capacity + 1];
   int count = 0;
   std::size_t at = 0;
   for (int i = 0; i < in_place_count; ++i) {
@@ -151,6 +152,10 @@ bool put_in_place([[maybe_unused]] std::FILE* out, [[maybe_unused]] std::string_
 void release_in_place(std::FILE* out) {
   if (out == console_out && in_place_count > 0) std::fflush(out);
 }
+
+bool console_input_is_terminal() { return terminal_in; }
+
+bool console_output_is_terminal() { return terminal_out; }
 
 int console_input_error() { return input_error; }
 

@@ -31,6 +31,10 @@ bool put_in_place(std::FILE* out, std::string_view text);
 // Writes out what put_in_place handed over, so that its bytes may change.
 void release_in_place(std::FILE* out);
 
+// Whether descriptors 0 and 1 were terminals when their streams were made.
+bool console_input_is_terminal();
+bool console_output_is_terminal();
+
 // The errno of the read that failed, or 0.
 int console_input_error();
 

@@ -56,7 +56,14 @@ int open_data_file(const char* path, data_file& file) {
   } else {
     file.loaded = identity_from(st);
     file.stream = fdopen(fd, "r");
-    if (file.stream == nullptr) error = errno;
+    if (file.stream == nullptr) {
+      error = errno;
+    } else {
+      // A buffer of its own spares stdio the fstat and the allocation it
+      // makes for one. Only one data file is open at a time.
+      static char block[1 << 14];
+      std::setvbuf(file.stream, block, _IOFBF, sizeof block);
+    }
   }
   if (error != 0) {
     close(fd);

@@ -105,31 +105,44 @@ bool is_leftover(const char* entry, const char* name) {
 
 }  // namespace
 
-int find_data_folder(const char* path, data_folder& folder) {
+namespace {
+
+// find_data_folder, and where `keep` is false only the folder's identity:
+// the folder is looked at and not kept open.
+int find(const char* path, data_folder& folder, bool keep) {
   folder = data_folder{};
   int at = AT_FDCWD;
   int error = walk(path, at, folder);
-  if (error == 0 && at == AT_FDCWD) {
-    at = open_folder(AT_FDCWD, ".");
-    if (at < 0) error = errno;
-  }
   struct stat st;
-  if (error == 0 && fstat(at, &st) != 0) error = errno;
+  if (error == 0 && at == AT_FDCWD && !keep) {
+    if (fstatat(AT_FDCWD, ".", &st, 0) != 0) error = errno;
+  } else {
+    if (error == 0 && at == AT_FDCWD) {
+      at = open_folder(AT_FDCWD, ".");
+      if (at < 0) error = errno;
+    }
+    if (error == 0 && fstat(at, &st) != 0) error = errno;
+    if (at != AT_FDCWD && (error != 0 || !keep)) close(at);
+  }
   if (error != 0) {
-    if (at != AT_FDCWD) close(at);
-    folder.fd = -1;
     folder.open_error = error;
     return error;
   }
-  folder.fd = at;
+  if (keep) folder.fd = at;
   folder.device = st.st_dev;
   folder.inode = st.st_ino;
   return 0;
 }
 
-bool same_place(const data_folder& a, const data_folder& b) {
-  return a.fd >= 0 && b.fd >= 0 && a.device == b.device && a.inode == b.inode &&
-         std::strcmp(a.name, b.name) == 0;
+}  // namespace
+
+int find_data_folder(const char* path, data_folder& folder) { return find(path, folder, true); }
+
+int look_up_data_folder(const char* path, data_folder& folder) { return find(path, folder, false); }
+
+bool same_place(const data_folder& found, const data_folder& held) {
+  return held.fd >= 0 && found.device == held.device && found.inode == held.inode &&
+         std::strcmp(found.name, held.name) == 0;
 }
 
 void close_data_folder(data_folder& folder) {

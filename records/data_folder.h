@@ -33,8 +33,14 @@ struct data_folder {
 // step that failed; `folder.fd` is -1 then and `folder.open_error` says why.
 int find_data_folder(const char* path, data_folder& folder);
 
-// True when `a` and `b` are the same folder and name.
-bool same_place(const data_folder& a, const data_folder& b);
+// find_data_folder without opening the folder: only its identity and the
+// name are found, and `folder.fd` stays -1. Three system calls where the
+// data file lies in the working folder and is no link.
+int look_up_data_folder(const char* path, data_folder& folder);
+
+// True when `found` (by either of the two above) is the folder and name of
+// `held`, which is open.
+bool same_place(const data_folder& found, const data_folder& held);
 
 void close_data_folder(data_folder& folder);
 

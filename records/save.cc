@@ -69,6 +69,20 @@ struct old_file {
   struct stat st {};
 };
 
+// Looks at the name in the held folder: there, the loaded file, unchanged.
+// Fills `old` on the way. Returns 0, file_changed or an errno.
+int check_name(const data_folder& folder, const data_file& loaded, old_file& old) {
+  old = old_file{};
+  file_identity by_name;
+  if (fstatat(folder.fd, folder.name, &old.st, AT_SYMLINK_NOFOLLOW) == 0) {
+    old.exists = true;
+    by_name = identity_from(old.st);
+  } else if (errno != ENOENT) {
+    return errno;
+  }
+  return by_name == loaded.loaded ? 0 : file_changed;
+}
+
 // Looks again at where `path` leads: through the links to the same folder and
 // name, and there, reached both through the kernel's own walk and by name in
 // the held folder, the loaded file, unchanged. Returns 0, file_changed or an
@@ -77,28 +91,18 @@ int check_place(const char* path, const data_folder& folder, const data_file& lo
                 old_file& old) {
   old = old_file{};
   file_identity by_path;
-  const int fd = open(path, O_PATH | O_CLOEXEC);
-  if (fd >= 0) {
-    const int error = identity_of(fd, by_path);
-    close(fd);
-    if (error != 0) return error;
+  // stat walks the path as open does, protected links and all.
+  struct stat st;
+  if (stat(path, &st) == 0) {
+    by_path = identity_from(st);
   } else if (errno != ENOENT) {
     return errno;
   }
   data_folder now;
-  if (const int error = find_data_folder(path, now)) return error;
-  const bool same = same_place(now, folder);
-  close_data_folder(now);
-  if (!same) return file_changed;
-  file_identity by_name;
-  if (fstatat(folder.fd, folder.name, &old.st, AT_SYMLINK_NOFOLLOW) == 0) {
-    old.exists = true;
-    by_name = identity_from(old.st);
-  } else if (errno != ENOENT) {
-    return errno;
-  }
-  if (!(by_path == loaded.loaded) || !(by_name == loaded.loaded)) return file_changed;
-  return 0;
+  if (const int error = look_up_data_folder(path, now)) return error;
+  if (!same_place(now, folder)) return file_changed;
+  if (const int error = check_name(folder, loaded, old)) return error;
+  return by_path == loaded.loaded ? 0 : file_changed;
 }
 
 // Gives the open new file the old file's owner, group and permission bits,
@@ -127,6 +131,10 @@ int write_new(int fd, const student_table& a, int student_count, const data_file
     close(fd);
     return error;
   }
+  // As the data file's stream: no fstat and no allocation for a buffer. One
+  // new file is written at a time, and closed before the next.
+  static char block[1 << 14];
+  std::setvbuf(out, block, _IOFBF, sizeof block);
   int error = write_unsaved(out, a, student_count, loaded, tail);
   if (error == 0 && std::fflush(out) != 0) error = stream_error();
   if (error == 0 && fsync(fd) != 0) error = errno;
@@ -224,8 +232,12 @@ int rename_into_place(const data_folder& folder, const char* temporary, const ol
 int replace(const char* path, const data_folder& folder, const student_table& a, int student_count,
             const data_file& loaded, bool keep_backup, save_result& result) {
   if (folder.fd < 0) return folder.open_error;
+  // First only the name in the held folder: it gives the new file the old
+  // one's attributes, and a file already replaced or changed is refused
+  // before anything is written. The whole look, through the links, comes
+  // once, after the copy and just before the rename, where it decides.
   old_file old;
-  if (const int error = check_place(path, folder, loaded, old)) return error;
+  if (const int error = check_name(folder, loaded, old)) return error;
   char temporary[PATH_MAX];
   if (const int error = make_new_file(folder, old, temporary, [&](int fd) {
         return write_new(fd, a, student_count, loaded, has_tail(loaded));
