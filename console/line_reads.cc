@@ -311,17 +311,7 @@ int bit_count(std::uint64_t bits) {
   return static_cast<int>((bits * 0x0101010101010101u) >> 56);
 }
 
-}  // namespace
-
-bool read_command_line(std::FILE* in, shared_line& line_buffer) {
-  if (const int size = short_line(read_ahead(in), line_buffer); size >= 0) {
-    line_buffer[size] = '\0';
-    consume(in, static_cast<std::size_t>(size) + 1);
-    return true;
-  }
-  return read_long_command_line(in, line_buffer);
-}
-
+#if defined(__SSE2__) && defined(__GLIBC__)
 // Lines that start no command, one after another, as a script that types
 // them or a stuck key sends them. Read one at a time, each line's read
 // waited for the one before it: the read pointer went from the stream into a
@@ -332,11 +322,10 @@ bool read_command_line(std::FILE* in, shared_line& line_buffer) {
 // the first command are counted from the masks, and the only branches are
 // one per 64 bytes and the one that ends the run. A million such lines into
 // a file: 1.35 times the floor's time before, 1.20 after (bench/run).
-int read_plain_command_lines([[maybe_unused]] std::FILE* in,
-                             [[maybe_unused]] shared_line& line_buffer, [[maybe_unused]] char first,
-                             [[maybe_unused]] char last) {
-#if defined(__SSE2__) && defined(__GLIBC__)
-  const std::string_view ahead = read_ahead(in);
+// Out of line: the set-up of the masks cost every command line some thirty
+// instructions, also the lines that start a mode and never come here.
+[[gnu::noinline]] int take_plain_lines(std::FILE* in, std::string_view ahead,
+                                       shared_line& line_buffer, char first, char last) {
   const char* next = ahead.data();  // the start of the first line not taken
   const char* const end = ahead.data() + ahead.size();
   const char* last_line = nullptr;  // the last line taken, and its length
@@ -378,6 +367,29 @@ int read_plain_command_lines([[maybe_unused]] std::FILE* in,
     consume(in, static_cast<std::size_t>(next - ahead.data()));
   }
   return count;
+}
+#endif
+
+}  // namespace
+
+bool read_command_line(std::FILE* in, shared_line& line_buffer) {
+  if (const int size = short_line(read_ahead(in), line_buffer); size >= 0) {
+    line_buffer[size] = '\0';
+    consume(in, static_cast<std::size_t>(size) + 1);
+    return true;
+  }
+  return read_long_command_line(in, line_buffer);
+}
+
+int read_plain_command_lines([[maybe_unused]] std::FILE* in,
+                             [[maybe_unused]] shared_line& line_buffer, [[maybe_unused]] char first,
+                             [[maybe_unused]] char last) {
+#if defined(__SSE2__) && defined(__GLIBC__)
+  // The first byte alone tells that the next line is a command, as it is
+  // each time a mode has just been asked for: then nothing more is done.
+  const std::string_view ahead = read_ahead(in);
+  if (ahead.size() < 64 || (ahead[0] >= first && ahead[0] <= last)) return 0;
+  return take_plain_lines(in, ahead, line_buffer, first, last);
 #else
   return 0;
 #endif
