@@ -6,6 +6,7 @@
 #include "console/menu.h"
 
 namespace quillmark {
+
 void command_loop(student_table& a, int& student_count, shared_line& line_buffer, console io) {
   menu(io.out);
   for (;;) {

@@ -20,14 +20,14 @@ using shared_line = char[line_size];
 // turn into further commands.
 bool read_command_line(std::FILE* in, shared_line& line_buffer);
 
-// Reads, as as many calls of read_command_line would, the command lines
-// that lie one after another at the front of what the stream has already
-// read, up to the first line that starts with a byte from `first` to `last`
+// Reads the command lines that lie one after another at the front of what
+// the stream has already read, as that many calls of read_command_line
+// would, up to the first line that starts with a byte from `first` to `last`
 // (both below 0x80), and returns how many it read; the buffer then holds the
 // last of them. Stops short, leaving the rest to read_command_line, at a
 // line of more than 63 bytes before its break and within 64 bytes of the end
-// of what was read ahead, so it never waits for input. Returns 0 where the stream's buffer cannot
-// be looked into.
+// of what was read ahead, so it never waits for input. Returns 0 where the
+// stream's buffer cannot be looked into.
 int read_plain_command_lines(std::FILE* in, shared_line& line_buffer, char first, char last);
 
 // Reads one mode line: at most 999 bytes, the line break kept when it fits.

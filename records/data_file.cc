@@ -60,7 +60,7 @@ int open_data_file(const char* path, data_file& file) {
       error = errno;
     } else {
       // A buffer of its own spares stdio the fstat and the allocation it
-      // makes for one. Only one data file is open at a time.
+      // makes for one.
       static char block[1 << 14];
       std::setvbuf(file.stream, block, _IOFBF, sizeof block);
     }

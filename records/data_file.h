@@ -52,7 +52,8 @@ struct data_file {
 // identity. A missing file is an empty class: 0 is returned and
 // `file.stream` stays null. The open never waits (a FIFO without a writer, a
 // terminal line). Returns 0, not_regular_file (nothing is kept open then),
-// or the errno of the failed open.
+// or the errno of the failed open. One data file is open at a time: every
+// stream it opens reads through the same buffer.
 int open_data_file(const char* path, data_file& file);
 
 // Called when the load has read all it will: notes where the bytes beyond

@@ -103,10 +103,6 @@ bool is_leftover(const char* entry, const char* name) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // find_data_folder, and where `keep` is false only the folder's identity:
 // the folder is looked at and not kept open.
 int find(const char* path, data_folder& folder, bool keep) {
