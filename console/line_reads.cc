@@ -46,6 +46,16 @@ void consume([[maybe_unused]] std::FILE* in, [[maybe_unused]] std::size_t size) 
 #endif
 }
 
+#if defined(__SSE2__)
+// The bytes of `bytes` from `low` to `high` as 0xFF, the others as 0. Both
+// ends below 0x80: the bytes of a GBK character, below zero as signed bytes,
+// are never among them.
+__m128i bytes_between(__m128i bytes, char low, char high) {
+  return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
+                       _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(high + 1))));
+}
+#endif
+
 // When the first 16 bytes of `ahead` hold a line break, copies all 16 into
 // `to` and returns the break's offset; otherwise returns -1 and copies
 // nothing. Most lines typed are that short, and this takes them without a
@@ -140,12 +150,9 @@ bool read_short_word([[maybe_unused]] std::FILE* in, [[maybe_unused]] char* to) 
   const char* const p = past_space(ahead.data(), end);
   if (end - p < 16) return false;
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // ' ', and '\t' to '\r'; the bytes of a GBK character are all above 0x7F,
-  // below zero as signed bytes, and pass.
+  // ' ', and '\t' to '\r'; the bytes of a GBK character pass.
   const __m128i spaces =
-      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                   _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('\t' - 1)),
-                                 _mm_cmplt_epi8(bytes, _mm_set1_epi8('\r' + 1))));
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), bytes_between(bytes, '\t', '\r'));
   const int mask = _mm_movemask_epi8(spaces);
   if (mask == 0) return false;
   const int length = __builtin_ctz(static_cast<unsigned>(mask));
@@ -170,7 +177,7 @@ bool read_short_word([[maybe_unused]] std::FILE* in, [[maybe_unused]] char* to) 
 // Callgrind, per change dialogue (three numbers): 1,336 instructions byte
 // by byte, 1,209 so; with the word read above too, a hundred thousand
 // dialogues took some 4% less time.
-bool read_short_number(std::FILE* in, std::int32_t& value) {
+bool read_short_number([[maybe_unused]] std::FILE* in, [[maybe_unused]] std::int32_t& value) {
 #if defined(__SSE2__)
   const std::string_view ahead = read_ahead(in);
   const char* const end = ahead.data() + ahead.size();
@@ -179,9 +186,7 @@ bool read_short_number(std::FILE* in, std::int32_t& value) {
   if (p < end && (*p == '-' || *p == '+')) ++p;
   if (end - p < 16) return false;
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
-                                       _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
-  const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(digits));
+  const auto mask = static_cast<unsigned>(_mm_movemask_epi8(bytes_between(bytes, '0', '9')));
   const int count = __builtin_ctz(~mask);
   if (count == 0 || count > 8) return false;
   // The digits, first one in the lowest byte, moved up so that the bytes
@@ -198,8 +203,6 @@ bool read_short_number(std::FILE* in, std::int32_t& value) {
   consume(in, static_cast<std::size_t>(p + count - ahead.data()));
   return true;
 #else
-  static_cast<void>(in);
-  static_cast<void>(value);
   return false;
 #endif
 }
@@ -301,6 +304,7 @@ bool read_short_number(std::FILE* in, std::int32_t& value) {
   return true;
 }
 
+#if defined(__SSE2__) && defined(__GLIBC__)
 // The number of bits set in `bits`. __builtin_popcountll is a call into
 // libgcc where the processor may lack the instruction, and that call would
 // make the program need libgcc_s.
@@ -311,7 +315,6 @@ int bit_count(std::uint64_t bits) {
   return static_cast<int>((bits * 0x0101010101010101u) >> 56);
 }
 
-#if defined(__SSE2__) && defined(__GLIBC__)
 // Lines that start no command, one after another, as a script that types
 // them or a stuck key sends them. Read one at a time, each line's read
 // waited for the one before it: the read pointer went from the stream into a
@@ -332,8 +335,6 @@ int bit_count(std::uint64_t bits) {
   int last_size = 0;
   int count = 0;
   const __m128i line_break = _mm_set1_epi8('\n');
-  const __m128i below = _mm_set1_epi8(static_cast<char>(first - 1));
-  const __m128i above = _mm_set1_epi8(static_cast<char>(last + 1));
   while (end - next >= 64) {
     std::uint64_t breaks = 0;  // bit i: the byte at next + i
     std::uint64_t commands = 0;
@@ -343,8 +344,7 @@ int bit_count(std::uint64_t bits) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bits)));
       };
       breaks |= is(_mm_cmpeq_epi8(bytes, line_break)) << (16 * i);
-      commands |= is(_mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above)))
-                  << (16 * i);
+      commands |= is(bytes_between(bytes, first, last)) << (16 * i);
     }
     // A line starts at `next` and after each break.
     const std::uint64_t stops = ((breaks << 1) | 1) & commands;

@@ -75,10 +75,17 @@ std::string written(std::FILE* out) {
   return bytes;
 }
 
-TEST(Put, KeepsEveryByteInOrderAcrossTheEdgeOfASmallBuffer) {
+// A new file whose stream writes through `buffer` in `mode`.
+template <std::size_t size>
+std::FILE* file_buffered(char (&buffer)[size], int mode) {
   std::FILE* out = std::tmpfile();
+  std::setvbuf(out, buffer, mode, size);
+  return out;
+}
+
+TEST(Put, KeepsEveryByteInOrderAcrossTheEdgeOfASmallBuffer) {
   char buffer[16];
-  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+  std::FILE* out = file_buffered(buffer, _IOFBF);
   std::string expected;
   for (int length : {0, 1, 14, 1, 15, 16, 17, 0, 3, 40, 2}) {
     const std::string text(static_cast<std::size_t>(length), static_cast<char>('a' + length % 26));
@@ -92,9 +99,8 @@ TEST(Put, KeepsEveryByteInOrderAcrossTheEdgeOfASmallBuffer) {
 
 TEST(PutRepeated, WritesEveryCopyAcrossManyFlushesOfASmallBuffer) {
   for (const int mode : {_IOFBF, _IOLBF}) {
-    std::FILE* out = std::tmpfile();
     char buffer[64];
-    std::setvbuf(out, buffer, mode, sizeof buffer);
+    std::FILE* out = file_buffered(buffer, mode);
     put(out, "<");
     put_repeated(out, "menu\n", 0);
     put_repeated(out, "line 1\nline 2\n", 40);
@@ -109,9 +115,8 @@ TEST(PutRepeated, WritesEveryCopyAcrossManyFlushesOfASmallBuffer) {
 
 TEST(Put, WritesEachLineAtOnceToALineBufferedStreamAndAllAtOnceToAnUnbufferedOne) {
   for (const int mode : {_IOLBF, _IONBF}) {
-    std::FILE* out = std::tmpfile();
     char buffer[64];
-    std::setvbuf(out, buffer, mode, sizeof buffer);
+    std::FILE* out = file_buffered(buffer, mode);
     put(out, "first line\n");
     EXPECT_EQ(written(out), "first line\n") << mode;
     put(out, "a prompt, ");

@@ -90,10 +90,10 @@ void write_pieces(iovec* pieces, int count) {
 }
 
 ssize_t write_output(void*, const char* data, std::size_t size) {
-  // The buffer is flushed from its start, so the places noted by
-  // put_in_place are places in `data`.
   // Kept off the stack, which this would take 6 KiB deeper on every run.
   static iovec pieces[2 * in_place_capacity + 1];
+  // The buffer is flushed from its start, so the places noted by
+  // put_in_place are places in `data`.
   int count = 0;
   std::size_t at = 0;
   for (int i = 0; i < in_place_count; ++i) {

@@ -89,7 +89,6 @@ int check_name(const data_folder& folder, const data_file& loaded, old_file& old
 // errno.
 int check_place(const char* path, const data_folder& folder, const data_file& loaded,
                 old_file& old) {
-  old = old_file{};
   file_identity by_path;
   // stat walks the path as open does, protected links and all.
   struct stat st;
