@@ -2,18 +2,19 @@
 
 #include "console/add_mode.h"
 #include "console/keyword_modes.h"
+#include "console/line_reads.h"
 #include "console/menu.h"
 
 namespace quillmark {
 
-void basic_command_loop(student_table& a, int& student_count, shared_line& line_buffer,
-                        console io) {
+void basic_command_loop(class_book& book, console io) {
+  const shared_line& line_buffer = book.line_buffer;
   menu(io.out);
-  while (read_command_line(io.in, line_buffer)) {
+  while (read_command_line(io.in, book.line_buffer)) {
     if (line_buffer[0] == 'e') break;
     // As in the full edition, the second test looks at what add mode left.
-    if (line_buffer[0] == 'a') add_mode(a, student_count, line_buffer, io);
-    if (line_buffer[0] == 'b') change_mode(a, student_count, line_buffer, io);
+    if (line_buffer[0] == 'a') add_mode(book, io);
+    if (line_buffer[0] == 'b') change_mode(book, io);
   }
 }
 

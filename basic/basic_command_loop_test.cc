@@ -15,22 +15,20 @@ struct basic_run {
   std::string table;
 };
 
-// Runs the basic loop on `input` (UTF-8, fed as GBK) over a table that holds
+// Runs the basic loop on `input` (UTF-8, fed as GBK) over a book that holds
 // `lines` (UTF-8) first.
 basic_run run_basic(const std::string& input, const std::string& lines = "") {
-  student_table a{};
-  int count = 0;
-  shared_line line_buffer{};
-  std::string gbk_lines = testing::gbk(lines);
+  class_book book;
+  const std::string gbk_lines = testing::gbk(lines);
   for (std::size_t start = 0; start < gbk_lines.size();) {
     const std::size_t end = gbk_lines.find('\n', start);
-    append_line(a, count, gbk_lines.substr(start, end - start).c_str());
+    book.append_line(gbk_lines.substr(start, end - start).c_str());
     start = end + 1;
   }
   basic_run r;
-  r.t = testing::with_console(testing::gbk(input),
-                              [&](console io) { basic_command_loop(a, count, line_buffer, io); });
-  r.table = testing::show(a, count);
+  r.t =
+      testing::with_console(testing::gbk(input), [&](console io) { basic_command_loop(book, io); });
+  for (int i = 0; i < book.count(); ++i) r.table += testing::show(book[i]) + "\n";
   return r;
 }
 

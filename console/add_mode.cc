@@ -2,16 +2,18 @@
 
 #include <string_view>
 
+#include "console/line_reads.h"
 #include "console/load.h"
 #include "console/output.h"
 #include "console/texts.h"
+#include "console/warnings.h"
 #include "records/line_check.h"
 
 namespace quillmark {
 namespace {
 
 // Tells `err` why a typed line is not a whole record, and returns true then.
-bool refuse_incomplete(const char* text, std::FILE* err) {
+bool refuse_incomplete(const char* text, output_stream& err) {
   std::string_view why;
   switch (check_record_line(text)) {
     case line_check::complete:
@@ -29,19 +31,26 @@ bool refuse_incomplete(const char* text, std::FILE* err) {
   put(err, why);
   put_quoted(err, text);
   put(err, "\n");
+  std::string_view line(text);
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (is_mistyped_esc(line)) put(err, texts::esc_hint);
+  if (holds_full_width(line)) put(err, texts::half_width_hint);
   return true;
 }
 
 }  // namespace
 
-void add_mode(student_table& a, int& student_count, shared_line& line_buffer, console io) {
+void add_mode(class_book& book, console io) {
+  shared_line& line_buffer = book.line_buffer;
   put(io.out, texts::add_prompt);
   while (read_mode_line(io.in, line_buffer) && !holds(line_buffer, texts::esc_line)) {
     // A blank line is passed over without a word; a full table refuses any
     // other line before it is looked at.
     if (is_blank_line(line_buffer)) continue;
-    if (student_count < table_size && refuse_incomplete(line_buffer, io.err)) continue;
-    add_record_line(a, student_count, line_buffer, io.err);
+    if (book.count() < table_size && refuse_incomplete(line_buffer, io.err)) continue;
+    const int before = book.count();
+    add_record_line(book, line_buffer, io.err);
+    if (book.count() > before) warn_if_unusual_score(io.err, book[before].score);
   }
 }
 

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/line_reads.h"
-#include "records/student_table.h"
+#include "records/class_book.h"
 
 namespace quillmark {
 
@@ -11,6 +10,6 @@ namespace quillmark {
 // integers) until the ESC line or the end of input. A line of white space is
 // passed over; a full table or an incomplete line is refused with a warning,
 // and the mode goes on.
-void add_mode(student_table& a, int& student_count, shared_line& line_buffer, console io);
+void add_mode(class_book& book, console io);
 
 }  // namespace quillmark

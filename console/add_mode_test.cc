@@ -14,16 +14,16 @@ namespace quillmark {
 namespace {
 
 using testing::gbk;
-using testing::show;
 using testing::with_console;
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-// A table with a slot just past it, to see that nothing is written there.
-struct guarded_table {
-  student_table a;
-  student past;
-};
+// Slots 0 .. count()-1 of `book`, one record a line.
+std::string show(const class_book& book) {
+  std::string text;
+  for (int i = 0; i < book.count(); ++i) text += testing::show(book[i]) + "\n";
+  return text;
+}
 
 bool all_zero(const student& s) {
   static const student zero{};
@@ -84,21 +84,18 @@ TEST(AddMode, AppendsEveryTypedLineUntilTheEscLine) {
            "此行不是“姓名 学号 成绩”，未添加: 1 2\n"},
   };
   for (const auto& c : cases) {
-    student_table a{};
-    int count = 0;
-    append_line(a, count, "Old 1000 77\n");
-    append_line(a, count, "Gone 999 20\n");
-    a[1].active = 0;
-    shared_line line_buffer;
-    std::strcpy(line_buffer, "old");
-    const auto t =
-        with_console(gbk(c.input), [&](console io) { add_mode(a, count, line_buffer, io); });
+    class_book book;
+    book.append_line("Old 1000 77\n");
+    book.append_line("Gone 999 20\n");
+    book.delete_numbered(999);
+    std::strcpy(book.line_buffer, "old");
+    const auto t = with_console(gbk(c.input), [&](console io) { add_mode(book, io); });
     EXPECT_EQ(t.out, testing::add_prompt()) << c.input;
     EXPECT_EQ(t.err, gbk(c.err)) << c.input;
-    EXPECT_EQ(show(a, count), gbk("Old|1000|77|0|1\nGone|999|20|0|0\n" + c.added)) << c.input;
-    EXPECT_EQ(std::string(line_buffer), gbk(c.buffer)) << c.input;
+    EXPECT_EQ(show(book), gbk("Old|1000|77|0|1\nGone|999|20|0|0\n" + c.added)) << c.input;
+    EXPECT_EQ(std::string(book.line_buffer), gbk(c.buffer)) << c.input;
     EXPECT_EQ(t.unread, gbk(c.unread)) << c.input;
-    for (int i = count; i < 100; ++i) EXPECT_TRUE(all_zero(a[i])) << c.input;
+    for (int i = book.count(); i < 100; ++i) EXPECT_TRUE(all_zero(book[i])) << c.input;
   }
 }
 
@@ -119,21 +116,17 @@ TEST(AddMode, RefusesLinesOnAFullTableWithAWarningAndGoesOnToTheEscLine) {
       {100, "Y 3 4", "A|7|8|0|1", 1, ""},
   };
   for (const auto& c : cases) {
-    guarded_table t{};
-    int count = 0;
-    for (int i = 0; i < c.in_use; ++i) append_line(t.a, count, "A 7 8\n");
-    shared_line line_buffer{};
-    const auto r =
-        with_console(c.input, [&](console io) { add_mode(t.a, count, line_buffer, io); });
+    class_book book;
+    for (int i = 0; i < c.in_use; ++i) book.append_line("A 7 8\n");
+    const auto r = with_console(c.input, [&](console io) { add_mode(book, io); });
     std::string warnings;
     for (int i = 0; i < c.refused; ++i) warnings += gbk("记录已满，最多100条，此行未添加\n");
     EXPECT_EQ(r.err, warnings) << c.input;
     EXPECT_EQ(r.out, testing::add_prompt()) << c.input;
     EXPECT_EQ(r.unread, c.unread) << c.input;
-    EXPECT_EQ(count, 100) << c.input;
-    EXPECT_EQ(show(t.a[98]), "A|7|8|0|1") << c.input;
-    EXPECT_EQ(show(t.a[99]), c.last) << c.input;
-    EXPECT_TRUE(all_zero(t.past)) << c.input;
+    EXPECT_EQ(book.count(), 100) << c.input;
+    EXPECT_EQ(testing::show(book[98]), "A|7|8|0|1") << c.input;
+    EXPECT_EQ(testing::show(book[99]), c.last) << c.input;
   }
 }
 

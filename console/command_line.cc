@@ -5,6 +5,7 @@
 
 #include "console/output.h"
 #include "console/texts.h"
+#include "platform/console.h"
 
 namespace quillmark {
 
@@ -18,7 +19,7 @@ bool is_version(std::string_view argument) { return argument == "--version"; }
 
 }  // namespace
 
-int answer_arguments(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+int answer_arguments(int argc, const char* const* argv, output_stream& out, output_stream& err) {
   assert(argc > 1);
   // One unknown argument spoils the whole line, wherever it stands, so that
   // `quillmark --help x` does not pass for a correct call.
@@ -29,16 +30,19 @@ int answer_arguments(int argc, const char* const* argv, std::FILE* out, std::FIL
     put_quoted(err, argument);
     put(err, "\n");
     put(err, texts::usage_hint);
+    err.flush();
     return 2;
   }
   // The first argument decides between the usage and the version.
   if (is_help(argv[1])) {
     put(out, texts::usage);
+    put(out, platform::console_speaks_gbk() ? texts::usage_start_windows : texts::usage_start_luit);
   } else {
     put(out, version_line);
     put(out, "\n");
   }
-  return std::fflush(out) == 0 ? 0 : 1;
+  out.flush();
+  return out.error() == 0 ? 0 : 1;
 }
 
 }  // namespace quillmark

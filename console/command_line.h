@@ -3,7 +3,7 @@
 // byte of input or touches the data file.
 #pragma once
 
-#include <cstdio>
+#include "console/streams.h"
 
 namespace quillmark {
 
@@ -16,6 +16,6 @@ extern const char version_line[];
 // hint to `err`. Reads nothing. Returns the exit status: 0, 2 for an unknown
 // argument, or 1 when the usage or version could not be written.
 // REQUIRES: argc > 1
-int answer_arguments(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+int answer_arguments(int argc, const char* const* argv, output_stream& out, output_stream& err);
 
 }  // namespace quillmark

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -73,13 +73,18 @@ TEST(AnswerArguments, HelpVersionOrARefusalNamingTheFirstUnknownArgument) {
 }
 
 TEST(AnswerArguments, AnOutputThatCannotBeWrittenGivesStatusOne) {
-  std::FILE* full = std::fopen("/dev/full", "w");
-  ASSERT_NE(full, nullptr);
+  // A sink that refuses every write, as a full disk does.
+  const byte_sink full{[](void*, const char*, std::size_t) { return ENOSPC; }, nullptr};
   for (const char* argument : {"--help", "--version"}) {
+    char out_buffer[64], err_buffer[64];
+    output_stream out(full, out_buffer, sizeof out_buffer);
+    std::string err_bytes;
+    output_stream err(testing::string_sink(err_bytes), err_buffer, sizeof err_buffer);
     const char* argv[] = {"quillmark", argument};
-    EXPECT_EQ(answer_arguments(2, argv, full, stderr), 1) << argument;
+    EXPECT_EQ(answer_arguments(2, argv, out, err), 1) << argument;
+    err.flush();
+    EXPECT_EQ(err_bytes, "") << argument;
   }
-  std::fclose(full);
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/line_reads.h"
-#include "records/student_table.h"
+#include "records/class_book.h"
 
 namespace quillmark {
 
 // The menu, then one command line at a time until "e" or the end of input,
 // the menu again after each.
-void command_loop(student_table& a, int& student_count, shared_line& line_buffer, console io);
+void command_loop(class_book& book, console io);
 
 }  // namespace quillmark

@@ -9,6 +9,7 @@
 
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
+#include "tests/report_text.h"
 #include "tests/table_text.h"
 
 namespace quillmark {
@@ -17,6 +18,13 @@ namespace {
 using testing::gbk;
 using testing::menu_lines;
 namespace utf8 = testing::utf8;
+
+// Slots 0 .. count()-1 of `book`, one record a line.
+std::string show(const class_book& book) {
+  std::string text;
+  for (int i = 0; i < book.count(); ++i) text += testing::show(book[i]) + "\n";
+  return text;
+}
 
 // A mode that ends at the end of input leaves its last line in the buffer;
 // the tests for the commands after its own, in the order a, b, c, d, look at
@@ -31,11 +39,9 @@ TEST(CommandLoop, AModeEndedByEndOfInputLeavesItsLastLineForTheLaterTests) {
       {"a\nb 1 2", std::string(utf8::add_prompt) + utf8::change_prompt + utf8::change_done,
        "b|1|2|0|1\n"},
       {"a\nc 1 40",
-       std::string(utf8::add_prompt) +
-           "下列是90分以上的学生信息\n下列是80~89分的学生信息\n下列是60~79分的学生信息\n"
-           "下列是60分以下的学生信息\nc 1 40\n"
-           "及格率: 0.000 平均分: 40.000 最高分: 40.000 最低分: 40.000\n"
-           "下列是所有学生排名\nc 1 40 排名:1\n",
+       utf8::add_prompt + testing::report_utf8({"", "", "", "c 1 40\n"},
+                                               {"0.000", "40.000", "40.000", "40.000"},
+                                               "c 1 40 排名:1\n"),
        "c|1|40|1|1\n"},
       {"a\nd 1 2", std::string(utf8::add_prompt) + utf8::delete_prompt + utf8::delete_done,
        "d|1|2|0|1\n"},
@@ -51,14 +57,11 @@ TEST(CommandLoop, AModeEndedByEndOfInputLeavesItsLastLineForTheLaterTests) {
       {"a\nb 1 2\nESC\n", utf8::add_prompt, "b|1|2|0|1\n"},
   };
   for (const auto& c : cases) {
-    student_table a{};
-    int count = 0;
-    shared_line line_buffer{};
-    const auto t = testing::with_console(
-        gbk(c.input), [&](console io) { command_loop(a, count, line_buffer, io); });
+    class_book book;
+    const auto t = testing::with_console(gbk(c.input), [&](console io) { command_loop(book, io); });
     EXPECT_EQ(t.out, menu_lines() + gbk(c.out) + menu_lines()) << c.input;
     EXPECT_EQ(t.err, "") << c.input;
-    EXPECT_EQ(testing::show(a, count), gbk(c.table)) << c.input;
+    EXPECT_EQ(show(book), gbk(c.table)) << c.input;
   }
 }
 
@@ -70,15 +73,12 @@ TEST(CommandLoop, ShowsTheMenuAgainForEachLineThatStartsNoMode) {
     plain += i % 3 == 0 ? "x\n" : i % 3 == 1 ? "B 1 2\n" : "\n";
     menus += menu_lines();
   }
-  student_table a{};
-  int count = 0;
-  shared_line line_buffer{};
-  const auto t =
-      testing::with_console(plain + "a\nn 1 2\nESC\n" + plain + "e\nx\n",
-                            [&](console io) { command_loop(a, count, line_buffer, io); });
+  class_book book;
+  const auto t = testing::with_console(plain + "a\nn 1 2\nESC\n" + plain + "e\nx\n",
+                                       [&](console io) { command_loop(book, io); });
   EXPECT_EQ(t.out, menu_lines() + menus + gbk(utf8::add_prompt) + menu_lines() + menus);
   EXPECT_EQ(t.unread, "x\n");
-  EXPECT_EQ(testing::show(a, count), "n|1|2|0|1\n");
+  EXPECT_EQ(show(book), "n|1|2|0|1\n");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
+// The grade report on class books filled line by line: the report's bytes,
+// the ranks it stores, and a printf model on random books.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -12,64 +13,49 @@
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
 #include "tests/printf_of.h"
+#include "tests/report_text.h"
 #include "tests/sequence.h"
 #include "tests/table_text.h"
 
 namespace quillmark {
 namespace {
 
+using testing::figures;
 using testing::gbk;
 using testing::printf_of;
+using testing::report;
 
 struct row {
-  const char* line;  // UTF-8, appended to the table as GBK
+  const char* line;  // UTF-8, appended to the book as GBK
   bool deleted = false;
 };
 
-// Fills a fresh table from `rows`; deleted rows get active 0, as delete mode
-// leaves them.
-int fill(student_table& a, const std::vector<row>& rows) {
-  int count = 0;
+// Appends `rows` to `book`, deleting each deleted row through the book, by
+// its number, right after it is appended.
+void fill(class_book& book, const std::vector<row>& rows) {
   for (const row& r : rows) {
-    append_line(a, count, testing::gbk(r.line).c_str());
-    if (r.deleted) a[count - 1].active = 0;
+    book.append_line(gbk(r.line).c_str());
+    if (r.deleted) {
+      EXPECT_EQ(book.delete_numbered(book[book.count() - 1].number), 1) << r.line;
+    }
   }
-  return count;
 }
 
-std::string run_report(student_table& a, int count) {
+std::string run_report(class_book& book) {
   const testing::transcript t =
-      testing::with_console("", [&](console io) { grade_report(a, count, io.out); });
+      testing::with_console("", [&](console io) { grade_report(book, io.out); });
   EXPECT_EQ(t.err, "");
   return t.out;
 }
 
 // The stored rank of every slot in use, "-" for a deleted one.
-std::string stored_ranks(const student_table& a, int count) {
+std::string stored_ranks(const class_book& book) {
   std::string out;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < book.count(); ++i) {
     if (i > 0) out += ' ';
-    out += a[i].active == 1 ? std::to_string(a[i].rank) : "-";
+    out += is_current(book[i]) ? std::to_string(book[i].rank) : "-";
   }
   return out;
-}
-
-struct figures {
-  const char* pass_rate;
-  const char* average;
-  const char* highest;
-  const char* lowest;
-};
-
-// The whole report in GBK, from the UTF-8 lines under each heading.
-std::string expected_report(const std::string& band_90, const std::string& band_80,
-                            const std::string& band_60, const std::string& band_0, const figures& f,
-                            const std::string& ranking) {
-  return testing::gbk("下列是90分以上的学生信息\n" + band_90 + "下列是80~89分的学生信息\n" +
-                      band_80 + "下列是60~79分的学生信息\n" + band_60 +
-                      "下列是60分以下的学生信息\n" + band_0 + "及格率: " + f.pass_rate +
-                      " 平均分: " + f.average + " 最高分: " + f.highest + " 最低分: " + f.lowest +
-                      "\n下列是所有学生排名\n" + ranking);
 }
 
 struct report_case {
@@ -218,12 +204,12 @@ TEST(GradeReport, PrintsBandsStatisticsAndRanksOfTheCurrentRecords) {
        "3 1 1"},
   };
   for (const report_case& c : cases) {
-    student_table a{};
-    const int count = fill(a, c.rows);
-    EXPECT_EQ(run_report(a, count),
-              expected_report(c.band_90, c.band_80, c.band_60, c.band_0, c.stats, c.ranking))
+    class_book book;
+    fill(book, c.rows);
+    EXPECT_EQ(run_report(book),
+              report({c.band_90, c.band_80, c.band_60, c.band_0}, c.stats, c.ranking))
         << c.what;
-    EXPECT_EQ(stored_ranks(a, count), c.ranks) << c.what;
+    EXPECT_EQ(stored_ranks(book), c.ranks) << c.what;
   }
 }
 
@@ -238,151 +224,135 @@ TEST(GradeReport, AveragesAFullTableExactlyEvenWhenTheSumPassesThirtyTwoBits) {
       {"-2147483648", 3, {"0.000", "-2147483648.000", "-2147483648.000", "-2147483648.000"}},
   };
   for (const auto& c : cases) {
-    student_table a{};
-    int count = 0;
+    class_book book;
     std::string listed, ranking, ranks;
     for (int i = 1; i <= 100; ++i) {
       const std::string line = "S" + std::to_string(i) + " " + std::to_string(i) + " " + c.score;
-      append_line(a, count, line.c_str());
+      book.append_line(line.c_str());
       listed += line + "\n";
-      ranking += line + " 排名:1\n";
+      ranking += line + testing::utf8::rank_label + "1\n";
       ranks += i == 1 ? "1" : " 1";
     }
     std::string bands[4];
     bands[c.band_index] = listed;
-    EXPECT_EQ(run_report(a, count),
-              expected_report(bands[0], bands[1], bands[2], bands[3], c.stats, ranking))
-        << c.score;
-    EXPECT_EQ(stored_ranks(a, count), ranks) << c.score;
+    EXPECT_EQ(run_report(book), report(bands, c.stats, ranking)) << c.score;
+    EXPECT_EQ(stored_ranks(book), ranks) << c.score;
   }
 }
 
 TEST(GradeReport, RecomputesEveryRankSoNoneIsLeftFromAnEarlierReport) {
-  student_table a{};
-  const int count = fill(a, {{"A 1 90"}, {"B 2 80"}, {"C 3 70"}});
-  run_report(a, count);
-  ASSERT_EQ(stored_ranks(a, count), "1 2 3");
+  class_book book;
+  fill(book, {{"A 1 90"}, {"B 2 80"}, {"C 3 70"}});
+  run_report(book);
+  ASSERT_EQ(stored_ranks(book), "1 2 3");
 
   // Scores changed between two reports, as change mode would.
-  a[0].score = -5;
-  a[1].score = 0;
-  EXPECT_EQ(run_report(a, count), expected_report("", "", "C 3 70\n", "A 1 -5\nB 2 0\n",
-                                                  {"0.333", "21.667", "70.000", "-5.000"},
-                                                  "A 1 -5 排名:3\nB 2 0 排名:2\nC 3 70 排名:1\n"));
-  EXPECT_EQ(stored_ranks(a, count), "3 2 1");
+  book.change_score_numbered(1, -5);
+  book.change_score_numbered(2, 0);
+  EXPECT_EQ(run_report(book),
+            report({"", "", "C 3 70\n", "A 1 -5\nB 2 0\n"}, {"0.333", "21.667", "70.000", "-5.000"},
+                   "A 1 -5 排名:3\nB 2 0 排名:2\nC 3 70 排名:1\n"));
+  EXPECT_EQ(stored_ranks(book), "3 2 1");
 
   // A deletion between two reports moves everyone below it up.
-  a[2].active = 0;
-  EXPECT_EQ(run_report(a, count),
-            expected_report("", "", "", "A 1 -5\nB 2 0\n", {"0.000", "-2.500", "0.000", "-5.000"},
-                            "A 1 -5 排名:2\nB 2 0 排名:1\n"));
-  EXPECT_EQ(stored_ranks(a, count), "2 1 -");
+  book.delete_numbered(3);
+  EXPECT_EQ(run_report(book),
+            report({"", "", "", "A 1 -5\nB 2 0\n"}, {"0.000", "-2.500", "0.000", "-5.000"},
+                   "A 1 -5 排名:2\nB 2 0 排名:1\n"));
+  EXPECT_EQ(stored_ranks(book), "2 1 -");
 }
 
 TEST(GradeReport, ReportsAfreshAfterEveryKindOfChangeAndAlikeWithoutOne) {
-  // The steps run in order on one table, each reported after its change.
-  student_table a{};
-  int count = fill(a, {{"A 1 90"}, {"B 2 80"}, {"C 3 70"}});
-  const std::string first = expected_report("A 1 90\n", "B 2 80\n", "C 3 70\n", "",
-                                            {"1.000", "80.000", "90.000", "70.000"},
-                                            "A 1 90 排名:1\nB 2 80 排名:2\nC 3 70 排名:3\n");
-  const std::string without_a = expected_report("B 2 95\n", "D 4 85\n", "C 3 70\n", "",
-                                                {"1.000", "83.333", "95.000", "70.000"},
-                                                "B 2 95 排名:1\nC 3 70 排名:3\nD 4 85 排名:2\n");
+  // The steps run in order on one book, each reported after its change.
+  class_book book;
+  fill(book, {{"A 1 90"}, {"B 2 80"}, {"C 3 70"}});
+  const std::string first =
+      report({"A 1 90\n", "B 2 80\n", "C 3 70\n", ""}, {"1.000", "80.000", "90.000", "70.000"},
+             "A 1 90 排名:1\nB 2 80 排名:2\nC 3 70 排名:3\n");
+  const std::string without_a =
+      report({"B 2 95\n", "D 4 85\n", "C 3 70\n", ""}, {"1.000", "83.333", "95.000", "70.000"},
+             "B 2 95 排名:1\nC 3 70 排名:3\nD 4 85 排名:2\n");
   const struct {
     const char* what;
-    void (*change)(student_table& a, int& count);
+    void (*change)(class_book& book);
     std::string report;
     const char* ranks;
   } steps[] = {
-      {"the first report", [](student_table&, int&) {}, first, "1 2 3"},
-      {"nothing changed", [](student_table&, int&) {}, first, "1 2 3"},
-      {"a record added", [](student_table& t, int& n) { append_line(t, n, "D 4 85"); },
-       expected_report("A 1 90\n", "B 2 80\nD 4 85\n", "C 3 70\n", "",
-                       {"1.000", "81.250", "90.000", "70.000"},
-                       "A 1 90 排名:1\nB 2 80 排名:3\nC 3 70 排名:4\nD 4 85 排名:2\n"),
+      {"the first report", [](class_book&) {}, first, "1 2 3"},
+      {"nothing changed", [](class_book&) {}, first, "1 2 3"},
+      {"a record added", [](class_book& b) { b.append_line("D 4 85"); },
+       report({"A 1 90\n", "B 2 80\nD 4 85\n", "C 3 70\n", ""},
+              {"1.000", "81.250", "90.000", "70.000"},
+              "A 1 90 排名:1\nB 2 80 排名:3\nC 3 70 排名:4\nD 4 85 排名:2\n"),
        "1 3 4 2"},
-      {"a score changed", [](student_table& t, int&) { t[1].score = 95; },
-       expected_report("A 1 90\nB 2 95\n", "D 4 85\n", "C 3 70\n", "",
-                       {"1.000", "85.000", "95.000", "70.000"},
-                       "A 1 90 排名:2\nB 2 95 排名:1\nC 3 70 排名:4\nD 4 85 排名:3\n"),
+      {"a score changed", [](class_book& b) { b.change_score_numbered(2, 95); },
+       report({"A 1 90\nB 2 95\n", "D 4 85\n", "C 3 70\n", ""},
+              {"1.000", "85.000", "95.000", "70.000"},
+              "A 1 90 排名:2\nB 2 95 排名:1\nC 3 70 排名:4\nD 4 85 排名:3\n"),
        "2 1 4 3"},
-      {"a record deleted", [](student_table& t, int&) { t[0].active = 0; }, without_a, "- 1 3 2"},
-      {"a deleted record's score changed", [](student_table& t, int&) { t[0].score = 10; },
+      {"a record deleted", [](class_book& b) { b.delete_numbered(1); }, without_a, "- 1 3 2"},
+      {"a deleted record's score changed", [](class_book& b) { b.change_score_numbered(1, 10); },
        without_a, "- 1 3 2"},
-      {"a stored rank overwritten", [](student_table& t, int&) { t[1].rank = 0; }, without_a,
-       "- 1 3 2"},
-      // Shows that the score changed while deleted was not lost.
-      {"the deleted record current again", [](student_table& t, int&) { t[0].active = 1; },
-       expected_report("B 2 95\n", "D 4 85\n", "C 3 70\n", "A 1 10\n",
-                       {"0.750", "65.000", "95.000", "10.000"},
-                       "A 1 10 排名:4\nB 2 95 排名:1\nC 3 70 排名:3\nD 4 85 排名:2\n"),
-       "4 1 3 2"},
+      {"a stored rank overwritten", [](class_book& b) { b.set_rank(1, 0); }, without_a, "- 1 3 2"},
   };
   for (const auto& step : steps) {
-    step.change(a, count);
-    EXPECT_EQ(run_report(a, count), step.report) << step.what;
-    EXPECT_EQ(stored_ranks(a, count), step.ranks) << step.what;
+    step.change(book);
+    EXPECT_EQ(run_report(book), step.report) << step.what;
+    EXPECT_EQ(stored_ranks(book), step.ranks) << step.what;
   }
 }
 
-TEST(GradeReport, ReportsEachOfTwoTablesAfterTheOther) {
-  student_table x{}, y{};
-  const int x_count = fill(x, {{"A 1 90"}, {"B 2 80"}});
-  const int y_count = fill(y, {{"A 1 90"}, {"B 2 60"}});
+TEST(GradeReport, ReportsEachOfTwoBooksAfterTheOther) {
+  class_book x, y;
+  fill(x, {{"A 1 90"}, {"B 2 80"}});
+  fill(y, {{"A 1 90"}, {"B 2 60"}});
   const std::string x_report =
-      expected_report("A 1 90\n", "B 2 80\n", "", "", {"1.000", "85.000", "90.000", "80.000"},
-                      "A 1 90 排名:1\nB 2 80 排名:2\n");
+      report({"A 1 90\n", "B 2 80\n", "", ""}, {"1.000", "85.000", "90.000", "80.000"},
+             "A 1 90 排名:1\nB 2 80 排名:2\n");
+  const std::string y_report =
+      report({"A 1 90\n", "", "B 2 60\n", ""}, {"1.000", "75.000", "90.000", "60.000"},
+             "A 1 90 排名:1\nB 2 60 排名:2\n");
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(run_report(x, x_count), x_report) << round;
-    EXPECT_EQ(run_report(y, y_count), expected_report("A 1 90\n", "", "B 2 60\n", "",
-                                                      {"1.000", "75.000", "90.000", "60.000"},
-                                                      "A 1 90 排名:1\nB 2 60 排名:2\n"))
-        << round;
-    // A smaller count of the same table is another table.
-    EXPECT_EQ(run_report(x, 1),
-              expected_report("A 1 90\n", "", "", "", {"1.000", "90.000", "90.000", "90.000"},
-                              "A 1 90 排名:1\n"))
-        << round;
+    EXPECT_EQ(run_report(x), x_report) << round;
+    EXPECT_EQ(run_report(y), y_report) << round;
   }
 }
 
 TEST(GradeReport, ReadsNoInputAndChangesNothingButTheRanksOfCurrentRecords) {
-  student_table a{};
-  const int count = fill(a, {{"A 1 90"}, {"B 2 80", true}});
+  class_book book;
+  fill(book, {{"A 1 90"}, {"B 2 80", true}});
   const testing::transcript t =
-      testing::with_console("c\nESC\n", [&](console io) { grade_report(a, count, io.out); });
+      testing::with_console("c\nESC\n", [&](console io) { grade_report(book, io.out); });
   EXPECT_EQ(t.unread, "c\nESC\n");
-  EXPECT_EQ(testing::show(a, count), "A|1|90|1|1\nB|2|80|0|0\n");
+  std::string shown;
+  for (int i = 0; i < book.count(); ++i) shown += testing::show(book[i]) + "\n";
+  EXPECT_EQ(shown, "A|1|90|1|1\nB|2|80|0|0\n");
 }
 
 // The grade report against a plain model of it built with printf: every
 // band line "%s %d %d", the statistics line with "%.3f", and each rank as one
 // more than the number of current records with a higher score. The report
-// of `a` as the formats describe it, and the rank of each slot.
-std::string model_report(const student_table& a, int count, int (&ranks)[100]) {
+// of `book` as the formats describe it, and the rank of each slot.
+std::string model_report(const class_book& book, int (&ranks)[100]) {
   const struct {
-    const char* heading;
     std::int64_t lowest, highest;
-  } bands[] = {
-      {"下列是90分以上的学生信息\n", 90, INT64_MAX},
-      {"下列是80~89分的学生信息\n", 80, 89},
-      {"下列是60~79分的学生信息\n", 60, 79},
-      {"下列是60分以下的学生信息\n", INT64_MIN, 59},
-  };
+  } bands[] = {{90, INT64_MAX}, {80, 89}, {60, 79}, {INT64_MIN, 59}};
+  const int count = book.count();
   std::string out;
-  for (const auto& b : bands) {
-    out += gbk(b.heading);
-    for (int i = 0; i < count; ++i)
-      if (a[i].active == 1 && a[i].score >= b.lowest && a[i].score <= b.highest)
-        out += printf_of("%s %d %d\n", a[i].name, a[i].number, a[i].score);
+  for (int b = 0; b < 4; ++b) {
+    out += gbk(testing::utf8::band_headings[b]);
+    for (int i = 0; i < count; ++i) {
+      const student& s = book[i];
+      if (is_current(s) && s.score >= bands[b].lowest && s.score <= bands[b].highest)
+        out += printf_of("%s %d %d\n", s.name, s.number, s.score);
+    }
   }
   // The statistics another way than the report's running figures: the
   // current scores sorted and summed in long double, exactly for 100 scores
   // of 32 bits; the pass count read off the sorted order.
   std::vector<long double> scores;
   for (int i = 0; i < count; ++i)
-    if (a[i].active == 1) scores.push_back(a[i].score);
+    if (is_current(book[i])) scores.push_back(book[i].score);
   std::sort(scores.begin(), scores.end());
   const long double n = static_cast<long double>(scores.size());
   const long double sum = std::accumulate(scores.begin(), scores.end(), 0.0L);
@@ -393,16 +363,19 @@ std::string model_report(const student_table& a, int count, int (&ranks)[100]) {
   // never within half a long double step of the point halfway between two
   // doubles.
   const auto figure = [](long double x) { return printf_of("%.3f", static_cast<double>(x)); };
-  out += gbk("及格率: ") + figure(n != 0 ? passed / n : 0) + gbk(" 平均分: ") +
-         figure(n != 0 ? sum / n : 0) + gbk(" 最高分: ") + figure(n != 0 ? scores.back() : 0) +
-         gbk(" 最低分: ") + figure(n != 0 ? scores.front() : 0) + "\n";
-  out += gbk("下列是所有学生排名\n");
+  out += testing::statistics_line(
+      {figure(n != 0 ? passed / n : 0), figure(n != 0 ? sum / n : 0),
+       figure(n != 0 ? scores.back() : 0), figure(n != 0 ? scores.front() : 0)},
+      gbk(testing::utf8::pass_rate_label), gbk(testing::utf8::average_label),
+      gbk(testing::utf8::highest_label), gbk(testing::utf8::lowest_label));
+  out += gbk(testing::utf8::ranking_heading);
   for (int i = 0; i < count; ++i) {
-    if (a[i].active != 1) continue;
+    const student& s = book[i];
+    if (!is_current(s)) continue;
     ranks[i] = 1;
     for (int j = 0; j < count; ++j)
-      if (a[j].active == 1 && a[j].score > a[i].score) ++ranks[i];
-    out += printf_of("%s %d %d", a[i].name, a[i].number, a[i].score) + gbk(" 排名:") +
+      if (is_current(book[j]) && book[j].score > s.score) ++ranks[i];
+    out += printf_of("%s %d %d", s.name, s.number, s.score) + gbk(testing::utf8::rank_label) +
            printf_of("%d\n", ranks[i]);
   }
   return out;
@@ -412,38 +385,47 @@ TEST(GradeReport, MatchesThePrintfModelOnTablesOfEverySize) {
   const std::string names[] = {
       "A", "B", "", "ABCDEFGHIJK", gbk("张伟"), gbk("欧阳小明明") + "A", gbk("李娜"), "ESC"};
   const std::int32_t odd_scores[] = {INT32_MIN, INT32_MAX, -5, 0, 150, 100, 90, 89, 80, 79, 60, 59};
+  constexpr std::int32_t first_number = 20260000;
   testing::sequence seq{2024};
   for (int round = 0; round < 300; ++round) {
-    student_table a{};
+    class_book book;
     const int count = static_cast<int>(seq.next(101));
     for (int i = 0; i < count; ++i) {
       const std::string& name = names[seq.next(std::size(names))];
       const std::string line =
-          name + " " + std::to_string(20260000 + seq.next(30)) + " " +
+          name + " " + std::to_string(first_number + seq.next(30)) + " " +
           std::to_string(seq.next(4) == 0 ? odd_scores[seq.next(std::size(odd_scores))]
                                           : static_cast<std::int32_t>(seq.next(101)));
-      int n = i;
-      append_line(a, n, line.c_str());
-      if (seq.next(5) == 0) a[i].active = 0;
+      book.append_line(line.c_str());
     }
-    // The same table reported again after changes: nothing of the last
+    // Deletions go by number, so each takes every record of that number.
+    for (int d = static_cast<int>(seq.next(4)); d > 0; --d)
+      book.delete_numbered(first_number + static_cast<std::int32_t>(seq.next(30)));
+    // The same book reported again after changes: nothing of the last
     // report may linger in the next.
     for (int change = 0; change < 3; ++change) {
       int ranks[100] = {};
-      const std::string expected = model_report(a, count, ranks);
-      student_table before;
-      std::memcpy(&before, &a, sizeof a);
-      ASSERT_EQ(run_report(a, count), expected) << "round " << round << " change " << change;
+      const std::string expected = model_report(book, ranks);
+      std::int32_t ranks_before[100];
+      for (int i = 0; i < 100; ++i) ranks_before[i] = book[i].rank;
+      ASSERT_EQ(run_report(book), expected) << "round " << round << " change " << change;
       for (int i = 0; i < 100; ++i) {
-        const std::int32_t rank = i < count && a[i].active == 1 ? ranks[i] : before[i].rank;
-        ASSERT_EQ(a[i].rank, rank) << "round " << round << " slot " << i;
+        const std::int32_t rank = i < count && is_current(book[i]) ? ranks[i] : ranks_before[i];
+        ASSERT_EQ(book[i].rank, rank) << "round " << round << " slot " << i;
       }
       if (count == 0) break;
-      const int slot = static_cast<int>(seq.next(static_cast<std::uint32_t>(count)));
-      if (seq.next(2) == 0)
-        a[slot].score = static_cast<std::int32_t>(seq.next(120)) - 10;
-      else
-        a[slot].active = 1 - a[slot].active;
+      const student& s = book[static_cast<int>(seq.next(static_cast<std::uint32_t>(count)))];
+      switch (seq.next(3)) {
+        case 0:
+          book.change_score_numbered(s.number, static_cast<std::int32_t>(seq.next(120)) - 10);
+          break;
+        case 1:
+          book.change_score_named(s.name, static_cast<std::int32_t>(seq.next(120)) - 10);
+          break;
+        default:
+          book.delete_numbered(s.number);
+          break;
+      }
     }
   }
 }
@@ -451,15 +433,13 @@ TEST(GradeReport, MatchesThePrintfModelOnTablesOfEverySize) {
 TEST(GradeReport, FullTableOfTheLongestLinesIsWrittenWhole) {
   // Every line as long as it can be: 11-byte names, the longest numbers,
   // every record in the top band and ranked 1.
-  student_table a{};
-  int count = 0;
-  const std::string line = "ABCDEFGHIJK -2147483648 2147483647\n";
-  for (int i = 0; i < 100; ++i) append_line(a, count, line.c_str());
-  ASSERT_EQ(count, 100);
+  class_book book;
+  for (int i = 0; i < 100; ++i) book.append_line("ABCDEFGHIJK -2147483648 2147483647\n");
+  ASSERT_EQ(book.count(), 100);
   int ranks[100] = {};
-  const std::string expected = model_report(a, count, ranks);
-  EXPECT_EQ(run_report(a, count), expected);
-  EXPECT_EQ(a[99].rank, 1);
+  const std::string expected = model_report(book, ranks);
+  EXPECT_EQ(run_report(book), expected);
+  EXPECT_EQ(book[99].rank, 1);
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/line_reads.h"
 #include "console/output.h"
 #include "console/texts.h"
+#include "console/warnings.h"
 #include "records/record_format.h"
-#include "records/student_index.h"
 
 namespace quillmark {
 namespace {
@@ -34,7 +35,7 @@ void keyword_dialogue(shared_line& line_buffer, console io, std::string_view nam
 
 // Tells `err` when a change or a deletion reached no current record, naming
 // `key`, the name or number typed, or more than one, counting them.
-void tell_matches(std::FILE* err, int current, std::string_view not_found, std::string_view key,
+void tell_matches(output_stream& err, int current, std::string_view not_found, std::string_view key,
                   std::string_view many) {
   if (current == 1) return;
   if (current == 0) {
@@ -43,10 +44,8 @@ void tell_matches(std::FILE* err, int current, std::string_view not_found, std::
     put(err, "\n");
     return;
   }
-  char count[number_text_size];
-  const char* end = format_number(count, count + sizeof count, current);
   put(err, texts::matched_prefix);
-  put(err, std::string_view(count, static_cast<std::size_t>(end - count)));
+  put_number(err, current);
   put(err, many);
 }
 
@@ -79,7 +78,8 @@ bool read_number_or_tell(console io, std::int32_t& value, std::string_view not_r
 
 }  // namespace
 
-void change_mode(student_table& a, int student_count, shared_line& line_buffer, console io) {
+void change_mode(class_book& book, console io) {
+  shared_line& line_buffer = book.line_buffer;
   put(io.out, texts::change_prompt);
   keyword_dialogue(
       line_buffer, io, texts::change_name_prompt, texts::change_number_prompt,
@@ -89,8 +89,8 @@ void change_mode(student_table& a, int student_count, shared_line& line_buffer, 
             !read_number_or_tell(io, score, texts::change_name_unread))
           return;
         // Deleted records that match get the score too, but are not counted.
-        const int current =
-            for_each_named(a, student_count, line_buffer, [&](student& s) { s.score = score; });
+        const int current = book.change_score_named(line_buffer, score);
+        if (current > 0) warn_if_unusual_score(io.err, score);
         // The name's length (a strlen) only when there is something to tell.
         if (current != 1)
           tell_matches(io.err, current, texts::change_not_found, line_buffer,
@@ -101,8 +101,8 @@ void change_mode(student_table& a, int student_count, shared_line& line_buffer, 
         if (!read_number_or_tell(io, number, texts::change_number_unread) ||
             !read_number_or_tell(io, score, texts::change_number_unread))
           return;
-        const int current =
-            for_each_numbered(a, student_count, number, [&](student& s) { s.score = score; });
+        const int current = book.change_score_numbered(number, score);
+        if (current > 0) warn_if_unusual_score(io.err, score);
         // The text of the number only when there is something to tell.
         if (current != 1)
           tell_matches(io.err, current, texts::change_not_found, number_text(number).view(),
@@ -111,14 +111,14 @@ void change_mode(student_table& a, int student_count, shared_line& line_buffer, 
   put(io.out, texts::change_done);
 }
 
-void delete_mode(student_table& a, int student_count, shared_line& line_buffer, console io) {
+void delete_mode(class_book& book, console io) {
+  shared_line& line_buffer = book.line_buffer;
   put(io.out, texts::delete_prompt);
   keyword_dialogue(
       line_buffer, io, texts::delete_name_prompt, texts::delete_number_prompt,
       [&] {
         if (!read_word(io.in, line_buffer)) return;
-        const int current =
-            for_each_named(a, student_count, line_buffer, [](student& s) { s.active = 0; });
+        const int current = book.delete_named(line_buffer);
         if (current != 1)
           tell_matches(io.err, current, texts::delete_not_found, line_buffer,
                        texts::matched_deleted);
@@ -126,8 +126,7 @@ void delete_mode(student_table& a, int student_count, shared_line& line_buffer, 
       [&] {
         std::int32_t number;
         if (!read_number_or_tell(io, number, texts::delete_number_unread)) return;
-        const int current =
-            for_each_numbered(a, student_count, number, [](student& s) { s.active = 0; });
+        const int current = book.delete_numbered(number);
         // The text of the number only when there is something to tell.
         if (current != 1)
           tell_matches(io.err, current, texts::delete_not_found, number_text(number).view(),

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/line_reads.h"
-#include "records/student_table.h"
+#include "records/class_book.h"
 
 namespace quillmark {
 
@@ -13,10 +12,10 @@ namespace quillmark {
 // score. Ends on the ESC line or the end of input. Warns on the error stream
 // when what was typed is no number, when no current record matches, and when
 // more than one does.
-void change_mode(student_table& a, int student_count, shared_line& line_buffer, console io);
+void change_mode(class_book& book, console io);
 
 // Like change mode, but reads only the name or number and deletes every
 // matching record, with the same warnings.
-void delete_mode(student_table& a, int student_count, shared_line& line_buffer, console io);
+void delete_mode(class_book& book, console io);
 
 }  // namespace quillmark

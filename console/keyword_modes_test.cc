@@ -18,38 +18,35 @@ using testing::gbk;
 using testing::with_console;
 
 // The class every case starts from. Two records share the name A and two the
-// number 1002; D is deleted; ESC has the number 0; the last name has 11 bytes.
+// number 1002; D, number 1004, is deleted; ESC has the number 0; the last
+// name has 11 bytes.
 constexpr const char* class_lines[] = {
     "A 1001 95\n", "B 1002 58\n", "A 1003 70\n",    "C 1002 80\n",
     "D 1004 60\n", "ESC 0 40\n",  "张三 1005 88\n", "KKKKKKKKKKK 1006 50\n",
 };
 constexpr int class_size = 8;
-constexpr int deleted_slot = 4;
 // Each slot's score, with x after a deleted one, as the class starts.
 constexpr const char* unchanged = "95 58 70 80 60x 40 88 50";
 
-struct class_book {
-  student_table a{};
-  int count = 0;
-  shared_line line_buffer{};
-
-  class_book() {
-    for (const char* text : class_lines) append_line(a, count, gbk(text).c_str());
-    a[deleted_slot].active = 0;
-  }
-};
+// The class, appended line by line, with D deleted through the book.
+class_book the_class() {
+  class_book book;
+  for (const char* text : class_lines) book.append_line(gbk(text).c_str());
+  book.delete_numbered(1004);
+  return book;
+}
 
 std::string k(int n) { return std::string(static_cast<std::size_t>(n), 'K'); }
 
 // The scores and deletions of `book`, after checking that nothing else of
 // the table changed: the modes touch only a record's score or active field.
 std::string scores(const class_book& book) {
-  const class_book fresh;
-  EXPECT_EQ(book.count, class_size);
+  const class_book fresh = the_class();
+  EXPECT_EQ(book.count(), class_size);
   std::string text;
   for (int i = 0; i < 100; ++i) {
-    const student& s = book.a[i];
-    const student& was = fresh.a[i];
+    const student& s = book[i];
+    const student& was = fresh[i];
     EXPECT_STREQ(s.name, was.name) << "slot " << i;
     EXPECT_EQ(s.number, was.number) << "slot " << i;
     EXPECT_EQ(s.rank, was.rank) << "slot " << i;
@@ -93,12 +90,11 @@ constexpr mode_texts delete_texts = {
     testing::utf8::delete_done,
 };
 
-using mode_function = void (*)(student_table&, int, shared_line&, console);
+using mode_function = void (*)(class_book&, console);
 
 void check(mode_function mode, const mode_texts& texts, const mode_case& c) {
-  class_book book;
-  const auto t = with_console(gbk(c.input),
-                              [&](console io) { mode(book.a, book.count, book.line_buffer, io); });
+  class_book book = the_class();
+  const auto t = with_console(gbk(c.input), [&](console io) { mode(book, io); });
   std::string out = gbk(texts.opening);
   for (const char* p = c.prompts; *p != '\0'; ++p)
     out += gbk(*p == 'n' ? texts.name_prompt : texts.number_prompt);
@@ -303,10 +299,9 @@ TEST(KeywordModes, LeaveTheLastLineOrWordStoredInTheBuffer) {
       {delete_mode, "", "old"},
   };
   for (const auto& c : cases) {
-    class_book book;
+    class_book book = the_class();
     std::strcpy(book.line_buffer, "old");
-    with_console(gbk(c.input),
-                 [&](console io) { c.mode(book.a, book.count, book.line_buffer, io); });
+    with_console(gbk(c.input), [&](console io) { c.mode(book, io); });
     EXPECT_EQ(std::string(book.line_buffer), gbk(c.buffer)) << c.input;
   }
 }

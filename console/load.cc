@@ -1,11 +1,12 @@
 #include "console/load.h"
 
-#include <cerrno>
 #include <string_view>
 
+#include "console/line_reads.h"
 #include "console/output.h"
 #include "console/texts.h"
 #include "records/line_check.h"
+#include "records/number.h"
 #include "records/record_format.h"
 
 namespace quillmark {
@@ -14,11 +15,9 @@ namespace {
 // Names line `line_number` of the file and the text the save will write for
 // it instead: `saved`, the record's line, or nothing for a piece that makes no
 // record.
-void tell_not_kept(std::FILE* err, int line_number, std::string_view saved) {
-  char number[number_text_size];
-  const char* end = format_number(number, number + sizeof number, line_number);
+void tell_not_kept(output_stream& err, int line_number, std::string_view saved) {
   put(err, texts::line_not_kept_prefix);
-  put(err, std::string_view(number, static_cast<std::size_t>(end - number)));
+  put_number(err, line_number);
   put(err, texts::line_not_kept);
   put_quoted(err, saved);
   put(err, "\n");
@@ -26,13 +25,13 @@ void tell_not_kept(std::FILE* err, int line_number, std::string_view saved) {
 
 }  // namespace
 
-void add_record_line(student_table& a, int& student_count, const char* text, std::FILE* err) {
-  switch (append_line(a, student_count, text)) {
+void add_record_line(class_book& book, const char* text, output_stream& err) {
+  switch (book.append_line(text)) {
     case append_result::added:
       break;
     case append_result::added_name_cut:
       put(err, texts::name_cut);
-      put_quoted(err, a[student_count - 1].name);
+      put_quoted(err, book[book.count() - 1].name);
       put(err, "\n");
       break;
     case append_result::table_full:
@@ -41,15 +40,14 @@ void add_record_line(student_table& a, int& student_count, const char* text, std
   }
 }
 
-int load_records(data_file& file, student_table& a, int& student_count, shared_line& line_buffer,
-                 std::FILE* err, load_notes* notes) {
-  if (file.stream == nullptr) return 0;
-  errno = 0;          // so that a failed read is told by its own errno
+file_result load_records(input_stream& in, data_file& file, class_book& book, output_stream& err,
+                         load_notes* notes) {
+  shared_line& line_buffer = book.line_buffer;
   int next_line = 1;  // the number of the line the next piece belongs to
   int not_kept = 0;
   utf8_scan encoding;
   int length = 0;
-  while (student_count < table_size && read_mode_line(file.stream, line_buffer, &length)) {
+  while (book.count() < table_size && read_mode_line(in, line_buffer, &length)) {
     // The parse rule sees the text up to a zero byte; the save must account
     // for every byte of the piece.
     const std::string_view piece(line_buffer, static_cast<std::size_t>(length));
@@ -65,8 +63,13 @@ int load_records(data_file& file, student_table& a, int& student_count, shared_l
       }
       continue;
     }
-    add_record_line(a, student_count, line_buffer, err);
-    const student& s = a[student_count - 1];
+    add_record_line(book, line_buffer, err);
+    const student& s = book[book.count() - 1];
+    if (has_control_bytes(s.name)) {
+      put(err, texts::control_name_prefix);
+      put_number(err, line_number);
+      put(err, texts::control_name);
+    }
     if (!saves_as_written(piece, s)) {
       char saved[record_text_size];
       const char* end = format_record(saved, saved + sizeof saved, s);
@@ -76,17 +79,31 @@ int load_records(data_file& file, student_table& a, int& student_count, shared_l
     }
   }
   if (notes != nullptr) notes->lines_not_kept = not_kept;
-  if (const int error = note_tail(file)) return error;
+  // The table is full, or the file ended. Only a record beyond the 100th
+  // makes a rest worth keeping: blank lines there make no record, as they
+  // make none before it.
+  const long long offset = in.position();
+  bool more = false;
+  for (int c; !more && (c = in.get()) != -1;) more = !is_space(c);
+  if (in.error() != 0) {
+    close_data_file(file);
+    return failure(in.error());
+  }
+  note_tail(file, offset, more);
   if (has_tail(file)) put(err, texts::overflow);
   if (encoding.looks_like_utf8()) put(err, texts::looks_utf8);
-  return 0;
+  return {};
 }
 
-int load_data_file(const char* path, data_file& file, student_table& a, int& student_count,
-                   shared_line& line_buffer, std::FILE* err, load_notes* notes) {
+file_result load_data_file(const char* path, data_file& file, class_book& book, output_stream& err,
+                           load_notes* notes) {
   if (notes != nullptr) *notes = load_notes{};
-  if (const int error = open_data_file(path, file)) return error;
-  return load_records(file, a, student_count, line_buffer, err, notes);
+  const file_result opened = open_data_file(path, file);
+  if (!opened.is_ok()) return opened;
+  // One data file is read per run; its buffer need not be on the stack.
+  static char block[1 << 14];
+  input_stream in(data_file_source(file), block, sizeof block);
+  return load_records(in, file, book, err, notes);
 }
 
 }  // namespace quillmark

@@ -6,20 +6,31 @@
 
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
+#include "tests/run_program.h"
 
 namespace quillmark {
 namespace {
 
 using testing::with_console;
 
-// A data file held in memory, loaded into a fresh table. The stream stays
-// open for as long as `file` may need it.
+// Where a test's data file is loaded from: bytes in memory, or a real file,
+// which a load of more than 100 records needs for the save to copy its rest.
+enum class source { memory, file };
+
+// A data file loaded into a fresh class book. The file stays open for as
+// long as `file` may need it.
 struct loaded {
-  explicit loaded(const std::string& text) : bytes(text) {
-    file.stream = fmemopen(bytes.data(), bytes.size(), "r");
-    shared_line line_buffer{};
+  explicit loaded(const std::string& text, source from = source::memory) : bytes(text) {
     err = with_console("", [&](console io) {
-            error = load_records(file, a, count, line_buffer, io.err, &notes);
+            if (from == source::file) {
+              testing::write_file(dir.file(data_file_name), bytes);
+              result = load_data_file(dir.file(data_file_name).c_str(), file, book, io.err, &notes);
+              return;
+            }
+            testing::memory_source memory{bytes};
+            char buffer[256];
+            input_stream in(memory.source(), buffer, sizeof buffer);
+            result = load_records(in, file, book, io.err, &notes);
           }).err;
   }
   ~loaded() { close_data_file(file); }
@@ -27,10 +38,10 @@ struct loaded {
   loaded& operator=(const loaded&) = delete;
 
   std::string bytes;
+  testing::scratch_dir dir;
   data_file file;
-  student_table a{};
-  int count = 0;
-  int error = 0;
+  class_book book;
+  file_result result;
   // -1 is no count the load could write, so a load that leaves it unset shows.
   load_notes notes{.lines_not_kept = -1};
   std::string err;
@@ -38,9 +49,9 @@ struct loaded {
 
 // What a save of `l` would write.
 std::string saved(const loaded& l) {
-  return with_console(
-             "", [&](console io) { EXPECT_EQ(write_records(io.out, l.a, l.count, l.file), 0); })
-      .out;
+  std::string out;
+  EXPECT_EQ(write_records(l.book, l.file, true, testing::string_sink(out)), 0);
+  return out;
 }
 
 // The warning that names line N of the file and what the save writes for it.
@@ -78,7 +89,7 @@ TEST(Load, LoadThenSaveRewritesEachLineAsNameNumberScore) {
   };
   for (const auto& c : cases) {
     const loaded l(c.file);
-    EXPECT_EQ(l.error, 0) << c.file;
+    EXPECT_TRUE(l.result.is_ok()) << c.file;
     EXPECT_EQ(saved(l), c.saved) << c.file;
     EXPECT_EQ(l.err, c.err) << c.file;
   }
@@ -88,14 +99,14 @@ TEST(Load, LineOf999BytesOrMoreLoadsInPiecesThatShareItsNumber) {
   // 999 bytes of name and then the line break: the first piece is the 999
   // bytes, the second the line break alone, which makes no record.
   const loaded exact(std::string(999, 'x') + "\nB 1 2\n");
-  EXPECT_EQ(exact.count, 2);
+  EXPECT_EQ(exact.book.count(), 2);
   EXPECT_EQ(saved(exact), "xxxxxxxxxxx 0 0\nB 1 2\n");
   EXPECT_EQ(exact.err, testing::gbk("姓名超过11字节，已截断为: xxxxxxxxxxx\n") +
                            not_kept(1, "xxxxxxxxxxx 0 0"));
   // 2000 bytes on line 2: pieces of 999, 999 and 2 + line break; the third
   // piece is "xx\n". Line 3 is still line 3.
   const loaded longer("A 1 2\n" + std::string(2000, 'x') + "\nC 1 2 x\n");
-  EXPECT_EQ(longer.count, 5);
+  EXPECT_EQ(longer.book.count(), 5);
   EXPECT_EQ(saved(longer), "A 1 2\nxxxxxxxxxxx 0 0\nxxxxxxxxxxx 0 0\nxx 0 0\nC 1 2\n");
   const std::string cut = testing::gbk("姓名超过11字节，已截断为: xxxxxxxxxxx\n");
   EXPECT_EQ(longer.err, cut + not_kept(2, "xxxxxxxxxxx 0 0") + cut +
@@ -124,35 +135,35 @@ TEST(Load, BytesBeyondAHundredRecordsAreKeptForTheSave) {
   std::string file;
   for (int i = 0; i < 150; ++i) file += "S" + std::to_string(i) + " " + std::to_string(i) + " 70\n";
   file += "tail without line break";
-  loaded l(file);
-  EXPECT_EQ(l.count, 100);
+  loaded l(file, source::file);
+  EXPECT_EQ(l.book.count(), 100);
   EXPECT_EQ(l.err, testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n"));
   EXPECT_EQ(saved(l), file);
   // Deleting a record leaves the rest as it was, after the current records.
-  l.a[0].active = 0;
+  l.book.delete_named("S0");
   EXPECT_EQ(saved(l), file.substr(file.find('\n') + 1));
 }
 
 TEST(Load, ExactlyAHundredRecordsLeaveNoRest) {
   std::string file;
   for (int i = 0; i < 100; ++i) file += "S 1 2\n";
-  const loaded l(file);
-  EXPECT_EQ(l.count, 100);
+  const loaded l(file, source::file);
+  EXPECT_EQ(l.book.count(), 100);
   EXPECT_FALSE(has_tail(l.file));
-  EXPECT_EQ(l.file.stream, nullptr);  // closed as soon as the load is done
+  EXPECT_FALSE(l.file.handle.is_open());  // closed as soon as the load is done
   EXPECT_EQ(l.err, "");
 }
 
 TEST(Load, BlankLinesDoNotCountTowardsAHundredButAfterThemTheRestIsKept) {
   std::string hundred, records;
   for (int i = 0; i < 100; ++i) hundred += "\nS 1 2\n", records += "S 1 2\n";
-  const loaded l(hundred);
-  EXPECT_EQ(l.count, 100);
+  const loaded l(hundred, source::file);
+  EXPECT_EQ(l.book.count(), 100);
   EXPECT_EQ(l.err, "");
   EXPECT_FALSE(has_tail(l.file));
   // After the hundredth record even blank lines are the rest, kept and told.
-  const loaded more(hundred + "\n \n");
-  EXPECT_EQ(more.count, 100);
+  const loaded more(hundred + "\n \n", source::file);
+  EXPECT_EQ(more.book.count(), 100);
   EXPECT_EQ(more.err, testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n"));
   EXPECT_EQ(saved(more), records + "\n \n");
 }
@@ -205,7 +216,7 @@ TEST(Load, CountsTheLinesItNamedForTheSave) {
   };
   for (const auto& c : cases) {
     const loaded l(c.file);
-    EXPECT_EQ(l.error, 0) << c.file;
+    EXPECT_TRUE(l.result.is_ok()) << c.file;
     EXPECT_EQ(l.notes.lines_not_kept, c.not_kept) << c.file;
   }
 }

@@ -5,8 +5,6 @@
 
 namespace quillmark {
 
-void menu(std::FILE* out) { put(out, texts::menu); }
-
-void menus(std::FILE* out, int times) { put_repeated(out, texts::menu, times); }
+void menu(output_stream& out) { put(out, texts::menu); }
 
 }  // namespace quillmark

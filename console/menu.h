@@ -1,14 +1,11 @@
 // The menu: six lines, the same in both editions.
 #pragma once
 
-#include <cstdio>
+#include "console/streams.h"
 
 namespace quillmark {
 
 // Prints the six menu lines.
-void menu(std::FILE* out);
-
-// Prints them `times` times over.
-void menus(std::FILE* out, int times);
+void menu(output_stream& out);
 
 }  // namespace quillmark

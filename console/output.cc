@@ -1,12 +1,13 @@
 #include "console/output.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "records/record_format.h"
 
 namespace quillmark {
 
-void put_quoted(std::FILE* out, std::string_view text) {
+void put_quoted(output_stream& out, std::string_view text) {
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   std::size_t plain = 0;  // the start of the bytes not yet written
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -19,6 +20,12 @@ void put_quoted(std::FILE* out, std::string_view text) {
     plain = i + 1;
   }
   put(out, std::string_view(text.data() + plain, text.size() - plain));
+}
+
+void put_number(output_stream& out, std::int32_t value) {
+  char text[number_text_size];
+  put(out, std::string_view(text, static_cast<std::size_t>(
+                                      format_number(text, text + sizeof text, value) - text)));
 }
 
 bool text_buffer::room_for(std::size_t size) {

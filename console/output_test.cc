@@ -1,13 +1,11 @@
-// The console's buffer writers against printf's own "%.3f", and their bound.
+// The console's writers against printf's own "%d" and "%.3f", the bound of a
+// text buffer, and the quoting of input.
 #include "console/output.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,62 +65,10 @@ TEST(TextBuffer, AnAppendThatDoesNotFitIsDroppedWholeAndRemembered) {
   EXPECT_EQ(std::string(numbers.text()), "");
 }
 
-// Reads what has reached the file under `out` so far.
-std::string written(std::FILE* out) {
-  std::string bytes(4096, '\0');
-  const ssize_t got = pread(fileno(out), bytes.data(), bytes.size(), 0);
-  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return bytes;
-}
-
-// A new file whose stream writes through `buffer` in `mode`.
-template <std::size_t size>
-std::FILE* file_buffered(char (&buffer)[size], int mode) {
-  std::FILE* out = std::tmpfile();
-  std::setvbuf(out, buffer, mode, size);
-  return out;
-}
-
-TEST(Put, KeepsEveryByteInOrderAcrossTheEdgeOfASmallBuffer) {
-  char buffer[16];
-  std::FILE* out = file_buffered(buffer, _IOFBF);
-  std::string expected;
-  for (int length : {0, 1, 14, 1, 15, 16, 17, 0, 3, 40, 2}) {
-    const std::string text(static_cast<std::size_t>(length), static_cast<char>('a' + length % 26));
-    put(out, text);
-    expected += text;
-  }
-  std::fflush(out);
-  EXPECT_EQ(written(out), expected);
-  std::fclose(out);
-}
-
-TEST(PutRepeated, WritesEveryCopyAcrossManyFlushesOfASmallBuffer) {
-  for (const int mode : {_IOFBF, _IOLBF}) {
-    char buffer[64];
-    std::FILE* out = file_buffered(buffer, mode);
-    put(out, "<");
-    put_repeated(out, "menu\n", 0);
-    put_repeated(out, "line 1\nline 2\n", 40);
-    put(out, ">");
-    std::fflush(out);
-    std::string expected = "<";
-    for (int i = 0; i < 40; ++i) expected += "line 1\nline 2\n";
-    EXPECT_EQ(written(out), expected + ">") << mode;
-    std::fclose(out);
-  }
-}
-
-TEST(Put, WritesEachLineAtOnceToALineBufferedStreamAndAllAtOnceToAnUnbufferedOne) {
-  for (const int mode : {_IOLBF, _IONBF}) {
-    char buffer[64];
-    std::FILE* out = file_buffered(buffer, mode);
-    put(out, "first line\n");
-    EXPECT_EQ(written(out), "first line\n") << mode;
-    put(out, "a prompt, ");
-    put(out, "then\n");
-    EXPECT_EQ(written(out), "first line\na prompt, then\n") << mode;
-    std::fclose(out);
+TEST(PutNumber, WritesWhatPercentDWrites) {
+  for (const std::int32_t v : {0, 7, -7, 95, 100, 20260042, INT32_MAX, INT32_MIN}) {
+    const auto t = testing::with_console("", [&](console io) { put_number(io.out, v); });
+    EXPECT_EQ(t.out, printf_of("%d", v)) << v;
   }
 }
 

@@ -1,164 +1,83 @@
 #include "console/standard_streams.h"
 
-#include <sys/uio.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <string_view>
-
-#include "console/signals.h"
+#include "platform/console.h"
 
 namespace quillmark {
 namespace {
 
-int input_error = 0;
-int output_error = 0;
-bool output_dropped = false;
-// Whether the descriptors were terminals when the streams were made: after a
-// hangup isatty says no more.
+// Large blocks for a script: a write of 256 KiB takes a session's output in
+// few calls, and a read of 64 KiB a script's input.
+constexpr std::size_t output_size = 256 * 1024;
+constexpr std::size_t input_size = 64 * 1024;
+constexpr std::size_t error_size = 16 * 1024;
+
+char output_buffer[output_size];
+char input_buffer[input_size];
+char error_buffer[error_size];
+
 bool terminal_in = false;
 bool terminal_out = false;
+// Whether a person may be watching: standard error is then flushed before
+// each read too, so a warning shows before the program waits.
+bool watched = false;
 
-ssize_t read_input(void*, char* buffer, std::size_t size) {
-  for (;;) {
-    if (hung_up() || input_error != 0) return 0;
-    const ssize_t got = read(STDIN_FILENO, buffer, size);
-    if (got >= 0) return got;
-    // EINTR without a hangup: a stop and continue, or another signal's
-    // handler; the loop's test of the flag tells them apart.
-    const int error = errno;
-    if (error == EINTR) continue;
-    // A terminal that went away fails its reads before SIGHUP arrives.
-    if (error == EIO && terminal_in) {
-      note_hangup();
-      return 0;
-    }
-    input_error = error;
-  }
-}
+long read_standard_input(void*, char* buffer, std::size_t size, int& error);
+int write_standard_stream(void* context, const char* data, std::size_t size);
 
-// Texts that are written from where they lie. A script of ten thousand "c"
-// lines writes the same report bytes again and again; copying each report
-// into the stream's buffer, only for the kernel to copy it out again from
-// memory just written, made such a session take 1.47 times the floor's time
-// (bench/run), 1.16 in place. Each text handed over is noted with the place
-// in the buffer where it belongs, and the flush writes the buffer's pieces
-// and the texts in turn with one writev. A short text is cheaper to copy
-// than to pass to the kernel as a piece of its own.
-constexpr std::size_t in_place_minimum = 1024;
-// Up to some 950 KiB of reports a flush, close to the floor's 1 MiB a write:
-// with 48 (230 KiB, one buffer's worth) the same session took 1.33 times
-// the floor's time.
-constexpr int in_place_capacity = 200;
-
-struct in_place_text {
-  std::size_t at = 0;  // where it belongs: after this many bytes of the buffer
-  std::string_view text;
+// A write that fails after a hangup is no failure: nobody is left to read
+// it. Either way the rest of that stream's output is dropped, so the run goes
+// on to its save rather than wait on a reader that is gone.
+struct standard_sink {
+  platform::standard stream;
+  bool dropped = false;
 };
 
-std::FILE* console_out = nullptr;
-constinit in_place_text in_place[in_place_capacity];
-int in_place_count = 0;
+standard_sink output_sink{platform::standard::output};
+standard_sink error_sink{platform::standard::error};
 
-// Writes the pieces of `pieces` in turn, however many calls that takes; a
-// failure is handled as write_output describes.
-void write_pieces(iovec* pieces, int count) {
-  while (count > 0 && !output_dropped) {
-    const ssize_t wrote = writev(STDOUT_FILENO, pieces, count);
-    if (wrote > 0) {
-      auto left = static_cast<std::size_t>(wrote);
-      while (count > 0 && left >= pieces->iov_len) {
-        left -= pieces->iov_len;
-        ++pieces;
-        --count;
-      }
-      if (count > 0) {
-        pieces->iov_base = static_cast<char*>(pieces->iov_base) + left;
-        pieces->iov_len -= left;
-      }
-      continue;
-    }
-    const int error = wrote < 0 ? errno : EIO;
-    // A termination request must not wait for a reader that does not drain
-    // the pipe: the output is given up so the save can follow.
-    if (error == EINTR && !hung_up()) continue;
-    if (error == EIO && terminal_out) note_hangup();
-    if (!hung_up() && output_error == 0) output_error = error;
-    output_dropped = true;
-  }
+output_stream out({write_standard_stream, &output_sink}, output_buffer, output_size);
+output_stream err({write_standard_stream, &error_sink}, error_buffer, error_size);
+input_stream in({read_standard_input, nullptr}, input_buffer, input_size);
+
+long read_standard_input(void*, char* buffer, std::size_t size, int& error) {
+  if (watched) err.flush();
+  return platform::read_input(buffer, size, error);
 }
 
-ssize_t write_output(void*, const char* data, std::size_t size) {
-  // Kept off the stack, which this would take 6 KiB deeper on every run.
-  static iovec pieces[2 * in_place_capacity + 1];
-  // The buffer is flushed from its start, so the places noted by
-  // put_in_place are places in `data`.
-  int count = 0;
-  std::size_t at = 0;
-  for (int i = 0; i < in_place_count; ++i) {
-    const in_place_text& t = in_place[i];
-    if (t.at > at) pieces[count++] = {const_cast<char*>(data + at), t.at - at};
-    pieces[count++] = {const_cast<char*>(t.text.data()), t.text.size()};
-    at = t.at;
-  }
-  in_place_count = 0;
-  if (size > at) pieces[count++] = {const_cast<char*>(data + at), size - at};
-  write_pieces(pieces, count);
-  // What could not be written is dropped: reporting a short write would have
-  // stdio try again at every later flush.
-  return static_cast<ssize_t>(size);
+int write_standard_stream(void* context, const char* data, std::size_t size) {
+  auto& sink = *static_cast<standard_sink*>(context);
+  if (sink.dropped) return 0;
+  const int error = platform::write_standard(sink.stream, data, size);
+  if (error == 0) return 0;
+  sink.dropped = true;
+  return platform::hung_up() ? 0 : error;
+}
+
+output_stream::buffering buffered(bool line) {
+  return line ? output_stream::buffering::line : output_stream::buffering::block;
 }
 
 }  // namespace
 
-std::FILE* open_console_input() {
-  terminal_in = isatty(STDIN_FILENO);
-  cookie_io_functions_t functions = {};
-  functions.read = read_input;
-  std::FILE* in = fopencookie(nullptr, "r", functions);
-  return in != nullptr ? in : stdin;
-}
-
-std::FILE* open_console_output() {
-  terminal_out = isatty(STDOUT_FILENO);
-  cookie_io_functions_t functions = {};
-  functions.write = write_output;
-  console_out = fopencookie(nullptr, "w", functions);
-  return console_out != nullptr ? console_out : stdout;
-}
-
-bool put_in_place([[maybe_unused]] std::FILE* out, [[maybe_unused]] std::string_view text) {
-#if defined(__GLIBC__)
-  // glibc leaves no room in the buffer of a stream that is line buffered or
-  // unbuffered. A buffer that holds a byte before the text holds it until
-  // the flush, so the flush comes to write_output, which an empty buffer
-  // would not.
-  if (out != console_out || console_out == nullptr || text.size() < in_place_minimum ||
-      out->_IO_write_end <= out->_IO_write_ptr || out->_IO_write_ptr == out->_IO_write_base)
-    return false;
-  if (in_place_count == in_place_capacity) {
-    std::fflush(out);
-    return false;
-  }
-  in_place[in_place_count++] = {static_cast<std::size_t>(out->_IO_write_ptr - out->_IO_write_base),
-                                text};
-  return true;
-#else
-  return false;
-#endif
-}
-
-void release_in_place(std::FILE* out) {
-  if (out == console_out && in_place_count > 0) std::fflush(out);
+console open_standard_console() {
+  terminal_in = platform::is_terminal(platform::standard::input);
+  terminal_out = platform::is_terminal(platform::standard::output);
+  watched = terminal_in || terminal_out || platform::is_terminal(platform::standard::error);
+  // A person at a terminal sees each line as it is put, and each prompt
+  // before the read that waits; a script gets large writes.
+  out.set_buffering(buffered(terminal_in || terminal_out));
+  err.set_buffering(buffered(watched));
+  in.tie(&out);
+  platform::widen_output_pipe(output_size);
+  return {in, out, err};
 }
 
 bool console_input_is_terminal() { return terminal_in; }
 
 bool console_output_is_terminal() { return terminal_out; }
 
-int console_input_error() { return input_error; }
+int console_input_error() { return in.error(); }
 
-int console_output_error() { return output_error; }
+int console_output_error() { return out.error(); }
 
 }  // namespace quillmark

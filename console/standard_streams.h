@@ -1,44 +1,33 @@
-// The console's streams over descriptors 0 and 1. Unlike stdin and stdout
-// they keep the errno of a failed read or write, and tell a terminal that
-// went away (a hangup) from a failure.
+// The process's console: standard input, output and error as the streams of
+// console/streams.h, each over its descriptor through platform/console.h.
+// Unlike the bare descriptors they keep the errno value of a failed read or
+// write, and tell a terminal that went away (a hangup) from a failure.
 #pragma once
 
-#include <cstdio>
-#include <string_view>
+#include "console/console.h"
 
 namespace quillmark {
 
-// The stream that reads descriptor 0. Its end of input comes at the real end
-// of input, at a hangup (see signals.h), and after a read that failed; a read
-// that SIGHUP or SIGTERM interrupted is the end of input, not a failure.
-// Falls back to stdin when the stream cannot be made.
-std::FILE* open_console_input();
+// Makes the three streams, once per process, and returns them. A person at a
+// terminal sees every line, each prompt before the program waits (the
+// output is flushed at each line break and before each read of input); a
+// script gets large writes and large reads. Standard error is buffered the
+// same way: a warning put together from several pieces goes out whole.
+// REQUIRES: platform::prepare_standard_streams() has been called.
+console open_standard_console();
 
-// The stream that writes descriptor 1. After a write fails, the rest of the
-// output is dropped, so the run goes on to its save. A write that fails after
-// a hangup is not a failure. Falls back to stdout.
-std::FILE* open_console_output();
-
-// Hands `text` to the console's output stream to be written, at its next
-// flush, straight from where it lies rather than copied into the stream's
-// buffer, in its place among the bytes put before and after it. False, with
-// nothing done, where that is not possible: `out` is another stream, or it
-// is line buffered or unbuffered, or its buffer is empty, or `text` is too
-// short to be worth it; the caller then puts it as usual.
-// REQUIRES: the bytes of `text` stay as they are until release_in_place(out).
-bool put_in_place(std::FILE* out, std::string_view text);
-
-// Writes out what put_in_place handed over, so that its bytes may change.
-void release_in_place(std::FILE* out);
-
-// Whether descriptors 0 and 1 were terminals when their streams were made.
+// Whether standard input and output were terminals when the streams were
+// made.
 bool console_input_is_terminal();
 bool console_output_is_terminal();
 
-// The errno of the read that failed, or 0.
+// The errno value of the read that failed, or 0. The end of input that a
+// hangup brings is no failure.
 int console_input_error();
 
-// The errno of the first write that failed, or 0.
+// The errno value of the first write of standard output that failed, or 0.
+// After a failure the rest of the output is dropped, so the run goes on to
+// its save; a write that fails after a hangup is no failure.
 int console_output_error();
 
 }  // namespace quillmark

@@ -148,10 +148,12 @@ inline constexpr std::string_view overflow =
     "\xa3\xac"
     "\xb1\xa3\xb4\xe6\xca\xb1\xd4\xad\xd1\xf9\xb1\xa3\xc1\xf4\n";
 
-// 姓名超过11字节，已截断为: (the name is longer than 11 bytes, cut to)
+// 姓名超过5个汉字（11字节），已截断为: (the name is longer than 5 Chinese
+// characters, 11 bytes; cut to)
 inline constexpr std::string_view name_cut =
     "\xd0\xd5\xc3\xfb\xb3\xac\xb9\xfd"
-    "11\xd7\xd6\xbd\xda\xa3\xac\xd2\xd1\xbd\xd8\xb6\xcf\xce\xaa: ";
+    "5\xb8\xf6\xba\xba\xd7\xd6\xa3\xa8"
+    "11\xd7\xd6\xbd\xda\xa3\xa9\xa3\xac\xd2\xd1\xbd\xd8\xb6\xcf\xce\xaa: ";
 
 // 记录已满，最多100条，此行未添加 (the table is full, 100 records at most; line not added)
 inline constexpr std::string_view table_full =
@@ -178,7 +180,7 @@ inline constexpr std::string_view table_full =
 // quillmark-basic是简化版，只有a、b和e。
 //   (quillmark-basic is the smaller edition, with a, b and e only.)
 // 详细说明见 man quillmark (the details are in man quillmark)
-// and the one ASCII line that a UTF-8 terminal shows as it is.
+// then one of the two lines below, on how to start it.
 inline constexpr std::string_view usage =
     "\xd3\xc3\xb7\xa8: quillmark \xbb\xf2 quillmark-basic\xa3\xac\xb2\xbb\xb4\xf8\xb2\xce\xca\xfd\n"
     "\xb0\xe0\xbc\xb6\xbf\xbc\xca\xd4\xb3\xc9\xbc\xa8\xb5\xc7\xbc\xc7\xb2\xbe\xa3\xba\xbc\xc7\xc2"
@@ -199,8 +201,24 @@ inline constexpr std::string_view usage =
     "a\xa1\xa2"
     "b\xba\xcd"
     "e\xa1\xa3\n"
-    "\xcf\xea\xcf\xb8\xcb\xb5\xc3\xf7\xbc\xfb man quillmark\n"
+    "\xcf\xea\xcf\xb8\xcb\xb5\xc3\xf7\xbc\xfb man quillmark\n";
+
+// The usage's last line, where a UTF-8 terminal needs luit: plain ASCII,
+// which such a terminal shows as it is.
+inline constexpr std::string_view usage_start_luit =
     "On a UTF-8 terminal run: luit -encoding GBK quillmark\n";
+
+// The usage's last line on the Chinese Windows console:
+// 双击datain.txt所在文件夹中的quillmark.exe，或在cmd.exe中进入该文件夹后输入quillmark
+// (double-click quillmark.exe in the folder that holds datain.txt, or in
+// cmd.exe go to that folder and type quillmark)
+inline constexpr std::string_view usage_start_windows =
+    "\xcb\xab\xbb\xf7"
+    "datain.txt\xcb\xf9\xd4\xda\xce\xc4\xbc\xfe\xbc\xd0\xd6\xd0\xb5\xc4quillmark."
+    "exe\xa3\xac\xbb\xf2\xd4\xda"
+    "cmd."
+    "exe\xd6\xd0\xbd\xf8\xc8\xeb\xb8\xc3\xce\xc4\xbc\xfe\xbc\xd0\xba\xf3\xca\xe4\xc8\xebquillmark"
+    "\n";
 
 // On standard error, for an argument neither program knows: this, the
 // argument and a line break, then the hint.
@@ -329,5 +347,115 @@ inline constexpr std::string_view looks_utf8 =
     "datain.txt\xcb\xc6\xba\xf5\xca\xc7"
     "UTF-8\xb1\xe0\xc2\xeb\xa3\xac\xb1\xbe\xb3\xcc\xd0\xf2\xb6\xc1\xd0\xb4"
     "GBK\xa3\xbb\xc7\xeb\xcf\xc8\xd7\xaa\xbb\xbb: iconv -f UTF-8 -t GBK\n";
+
+// Notes on standard error that warn and change nothing.
+// 注意：成绩 (note: the score), then the score and
+inline constexpr std::string_view score_out_of_range_prefix =
+    "\xd7\xa2\xd2\xe2\xa3\xba\xb3\xc9\xbc\xa8";
+
+// 不在0到100之间 (is not between 0 and 100)
+inline constexpr std::string_view score_out_of_range =
+    "\xb2\xbb\xd4\xda"
+    "0\xb5\xbd"
+    "100\xd6\xae\xbc\xe4\n";
+
+// datain.txt不存在，退出时将新建 (datain.txt does not exist; it is made at the exit)
+inline constexpr std::string_view no_data_file =
+    "datain.txt\xb2\xbb\xb4\xe6\xd4\xda\xa3\xac\xcd\xcb\xb3\xf6\xca\xb1\xbd\xab\xd0\xc2\xbd\xa8\n";
+
+// 结束请输入大写字母ESC (to end, type ESC in capital letters), after a refused Esc key or esc
+inline constexpr std::string_view esc_hint =
+    "\xbd\xe1\xca\xf8\xc7\xeb\xca\xe4\xc8\xeb\xb4\xf3\xd0\xb4\xd7\xd6\xc4\xb8"
+    "ESC\n";
+
+// 请用半角的空格和数字 (use half-width spaces and digits), after a refused line of full-width ones
+inline constexpr std::string_view half_width_hint =
+    "\xc7\xeb\xd3\xc3\xb0\xeb\xbd\xc7\xb5\xc4\xbf\xd5\xb8\xf1\xba\xcd\xca\xfd\xd7\xd6\n";
+
+// 注意：datain.txt另有N个硬链接，保存后那些名字仍是原来的内容 (note: datain.txt has N more hard
+// links; after the save those names keep the old content): the text before N
+inline constexpr std::string_view hard_links_prefix =
+    "\xd7\xa2\xd2\xe2\xa3\xba"
+    "datain.txt\xc1\xed\xd3\xd0";
+
+inline constexpr std::string_view hard_links =
+    "\xb8\xf6\xd3\xb2\xc1\xb4\xbd\xd3\xa3\xac\xb1\xa3\xb4\xe6\xba\xf3\xc4\xc7\xd0\xa9\xc3\xfb\xd7"
+    "\xd6\xc8\xd4\xca\xc7\xd4\xad\xc0\xb4\xb5\xc4\xc4\xda\xc8\xdd\n";
+
+// 这是他人放在共享文件夹中的链接 (this is a link someone else put in a shared folder), the reason
+// after `unreadable`
+inline constexpr std::string_view planted_link =
+    "\xd5\xe2\xca\xc7\xcb\xfb\xc8\xcb\xb7\xc5\xd4\xda\xb9\xb2\xcf\xed\xce\xc4\xbc\xfe\xbc\xd0\xd6"
+    "\xd0\xb5\xc4\xc1\xb4\xbd\xd3";
+
+// 注意：无法锁定datain.txt所在的文件夹，请勿同时用另一个程序修改它 (note: the folder of datain.txt
+// cannot be locked; do not change it with another program meanwhile)
+inline constexpr std::string_view not_locked =
+    "\xd7\xa2\xd2\xe2\xa3\xba\xce\xde\xb7\xa8\xcb\xf8\xb6\xa8"
+    "datain."
+    "txt\xcb\xf9\xd4\xda\xb5\xc4\xce\xc4\xbc\xfe\xbc\xd0\xa3\xac\xc7\xeb\xce\xf0\xcd\xac\xca\xb1"
+    "\xd3\xc3\xc1\xed\xd2\xbb\xb8\xf6\xb3\xcc\xd0\xf2\xd0\xde\xb8\xc4\xcb\xfc\n";
+
+// datain.txt第N行的姓名含有控制字符，显示时写作\xNN (the name on line N of datain.txt holds control
+// characters, shown as \xNN): the text before N
+inline constexpr std::string_view control_name_prefix = "datain.txt\xb5\xda";
+
+inline constexpr std::string_view control_name =
+    "\xd0\xd0\xb5\xc4\xd0\xd5\xc3\xfb\xba\xac\xd3\xd0\xbf\xd8\xd6\xc6\xd7\xd6\xb7\xfb\xa3\xac\xcf"
+    "\xd4\xca\xbe\xca\xb1\xd0\xb4\xd7\xf7\\xNN\n";
+
+// 注意：datain.txt的扩展属性X无法保留 (note: the extended attribute X of datain.txt cannot be
+// kept): the text before X
+inline constexpr std::string_view attribute_dropped_prefix =
+    "\xd7\xa2\xd2\xe2\xa3\xba"
+    "datain.txt\xb5\xc4\xc0\xa9\xd5\xb9\xca\xf4\xd0\xd4";
+
+inline constexpr std::string_view attribute_dropped = "\xce\xde\xb7\xa8\xb1\xa3\xc1\xf4\n";
+
+// 按任意键关闭窗口 (press any key to close the window), in a window of the program's own
+inline constexpr std::string_view press_any_key =
+    "\xb0\xb4\xc8\xce\xd2\xe2\xbc\xfc\xb9\xd8\xb1\xd5\xb4\xb0\xbf\xda\n";
+
+// 再按一次Ctrl+C放弃本次的所有修改；输入e保存并退出 (press Ctrl+C again to give up every change of
+// this session; type e to save and leave)
+inline constexpr std::string_view interrupt_again =
+    "\xd4\xd9\xb0\xb4\xd2\xbb\xb4\xce"
+    "Ctrl+"
+    "C\xb7\xc5\xc6\xfa\xb1\xbe\xb4\xce\xb5\xc4\xcb\xf9\xd3\xd0\xd0\xde\xb8\xc4\xa3\xbb\xca\xe4\xc8"
+    "\xeb"
+    "e\xb1\xa3\xb4\xe6\xb2\xa2\xcd\xcb\xb3\xf6\n";
+
+// The reasons of the system errors a teacher meets, by the error's symbolic
+// name: 磁盘已满 (the disk is full), 超出磁盘配额 (over the disk quota),
+// 没有权限 (no permission), 只读的文件系统 (a read-only file system),
+// 读写错误 (an input/output error), 不存在 (does not exist), 是文件夹 (is a
+// folder), 路径中有一项不是文件夹 (a part of the path is not a folder),
+// 打开的文件太多 (too many open files), 文件太大 (the file is too large),
+// 链接太多 (too many links), 名字太长 (the name is too long), 正被使用 (in
+// use). Any other error is shown by its name and the C library's text.
+struct error_reason {
+  std::string_view name;
+  std::string_view reason;
+};
+
+inline constexpr error_reason error_reasons[] = {
+    {"ENOSPC", "\xb4\xc5\xc5\xcc\xd2\xd1\xc2\xfa"},
+    {"EDQUOT", "\xb3\xac\xb3\xf6\xb4\xc5\xc5\xcc\xc5\xe4\xb6\xee"},
+    {"EACCES", "\xc3\xbb\xd3\xd0\xc8\xa8\xcf\xde"},
+    {"EPERM", "\xc3\xbb\xd3\xd0\xc8\xa8\xcf\xde"},
+    {"EROFS", "\xd6\xbb\xb6\xc1\xb5\xc4\xce\xc4\xbc\xfe\xcf\xb5\xcd\xb3"},
+    {"EIO", "\xb6\xc1\xd0\xb4\xb4\xed\xce\xf3"},
+    {"ENOENT", "\xb2\xbb\xb4\xe6\xd4\xda"},
+    {"EISDIR", "\xca\xc7\xce\xc4\xbc\xfe\xbc\xd0"},
+    {"ENOTDIR",
+     "\xc2\xb7\xbe\xb6\xd6\xd0\xd3\xd0\xd2\xbb\xcf\xee\xb2\xbb\xca\xc7\xce\xc4\xbc\xfe\xbc\xd0"},
+    {"EMFILE", "\xb4\xf2\xbf\xaa\xb5\xc4\xce\xc4\xbc\xfe\xcc\xab\xb6\xe0"},
+    {"ENFILE", "\xb4\xf2\xbf\xaa\xb5\xc4\xce\xc4\xbc\xfe\xcc\xab\xb6\xe0"},
+    {"EFBIG", "\xce\xc4\xbc\xfe\xcc\xab\xb4\xf3"},
+    {"ELOOP", "\xc1\xb4\xbd\xd3\xcc\xab\xb6\xe0"},
+    {"ENAMETOOLONG", "\xc3\xfb\xd7\xd6\xcc\xab\xb3\xa4"},
+    {"ETXTBSY", "\xd5\xfd\xb1\xbb\xca\xb9\xd3\xc3"},
+    {"EBUSY", "\xd5\xfd\xb1\xbb\xca\xb9\xd3\xc3"},
+};
 
 }  // namespace quillmark::texts

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/gbk.h"
+#include "tests/report_text.h"
 
 namespace quillmark {
 namespace {
@@ -24,16 +25,16 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
       {texts::delete_name_prompt, testing::utf8::delete_name_prompt},
       {texts::delete_number_prompt, testing::utf8::delete_number_prompt},
       {texts::delete_done, testing::utf8::delete_done},
-      {texts::band_90, "下列是90分以上的学生信息\n"},
-      {texts::band_80, "下列是80~89分的学生信息\n"},
-      {texts::band_60, "下列是60~79分的学生信息\n"},
-      {texts::band_below_60, "下列是60分以下的学生信息\n"},
-      {texts::pass_rate_label, "及格率: "},
-      {texts::average_label, " 平均分: "},
-      {texts::highest_label, " 最高分: "},
-      {texts::lowest_label, " 最低分: "},
-      {texts::ranking_heading, "下列是所有学生排名\n"},
-      {texts::rank_label, " 排名:"},
+      {texts::band_90, testing::utf8::band_headings[0]},
+      {texts::band_80, testing::utf8::band_headings[1]},
+      {texts::band_60, testing::utf8::band_headings[2]},
+      {texts::band_below_60, testing::utf8::band_headings[3]},
+      {texts::pass_rate_label, testing::utf8::pass_rate_label},
+      {texts::average_label, testing::utf8::average_label},
+      {texts::highest_label, testing::utf8::highest_label},
+      {texts::lowest_label, testing::utf8::lowest_label},
+      {texts::ranking_heading, testing::utf8::ranking_heading},
+      {texts::rank_label, testing::utf8::rank_label},
       {texts::name_keyword, "姓名\n"},
       {texts::number_keyword, "学号\n"},
       {texts::esc_line, "ESC\n"},

@@ -9,6 +9,7 @@
 // the C library's strtoll.
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>

@@ -5,17 +5,23 @@
 // bytes are the data file; the bytes after those are the console input.
 // Short inputs simply give an empty data file or console.
 //
-// The session loads the data file from memory, runs the command loop on the
+// The session loads the data file (a file in memory, so that the rest beyond
+// the table is copied back as at a real save), runs the command loop on the
 // console bytes and writes the save into memory. The target then checks the
-// table's invariants, that the save is exactly the current records in the
+// book's invariants, that the save is exactly the current records in the
 // data file's format followed by the bytes beyond the first 100 records, and
-// that loading the save into a fresh table gives back the same current
+// that loading the save into a fresh book gives back the same current
 // records in the same order.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "basic/basic_command_loop.h"
 #include "console/command_loop.h"
@@ -32,40 +38,36 @@ void check(bool ok, const char* what) {
   }
 }
 
-// The table and the line buffer between guard bytes, so a write past either
-// shows even where the sanitizer sees one object.
-struct guarded_state {
+// The book, with its table and line buffer, between guard bytes, so a write
+// past it shows even where the sanitizer sees one object.
+struct guarded_book {
   unsigned char before[64];
-  student_table a;
-  unsigned char middle[64];
-  shared_line line_buffer;
+  class_book book;
   unsigned char after[64];
 };
 
-guarded_state state, fresh;
+guarded_book state, fresh;
 
-void reset(guarded_state& s) {
+void reset(guarded_book& s) {
   std::memset(&s, 0x5A, sizeof s);
-  std::memset(s.a, 0, sizeof s.a);
-  std::memset(s.line_buffer, 0, sizeof s.line_buffer);
+  std::construct_at(&s.book);
 }
 
-void check_guards(const guarded_state& s) {
-  for (unsigned char c : s.before) check(c == 0x5A, "wrote before the table");
-  for (unsigned char c : s.middle) check(c == 0x5A, "wrote between the table and the line buffer");
-  for (unsigned char c : s.after) check(c == 0x5A, "wrote after the line buffer");
+void check_guards(const guarded_book& s) {
+  for (unsigned char c : s.before) check(c == 0x5A, "wrote before the book");
+  for (unsigned char c : s.after) check(c == 0x5A, "wrote after the book");
 }
 
-void check_table(const student_table& a, int student_count) {
-  check(student_count >= 0 && student_count <= table_size, "student_count out of 0..100");
-  for (int i = 0; i < student_count; ++i) {
-    check(strnlen(a[i].name, sizeof a[i].name) <= 11, "name not zero-terminated within 12 bytes");
-    check(a[i].active == 0 || a[i].active == 1, "active is neither 0 nor 1");
+void check_book(const class_book& book) {
+  check(book.count() >= 0 && book.count() <= table_size, "count out of 0..100");
+  for (int i = 0; i < book.count(); ++i) {
+    check(strnlen(book[i].name, sizeof book[i].name) <= 11,
+          "name not zero-terminated within 12 bytes");
+    check(book[i].active == 0 || book[i].active == 1, "active is neither 0 nor 1");
   }
   static const student zero{};
-  for (int i = student_count; i < table_size; ++i)
-    check(std::memcmp(&a[i], &zero, sizeof zero) == 0,
-          "a slot at or above student_count is not zero");
+  for (int i = book.count(); i < table_size; ++i)
+    check(std::memcmp(&book[i], &zero, sizeof zero) == 0, "a slot at or above count is not zero");
 }
 
 // The record as a later load sees it: a line " number score" (empty name)
@@ -82,20 +84,32 @@ seen reloaded_form(const student& s) {
   return {std::to_string(s.number), s.score, 0};
 }
 
-struct memory_out {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* file = open_memstream(&data, &size);
-  ~memory_out() {
-    if (file != nullptr) std::fclose(file);
-    std::free(data);
+// Bytes in memory as a source.
+struct memory_source {
+  std::string_view bytes;
+  static long read(void* context, char* buffer, std::size_t size, int&) {
+    auto& s = *static_cast<memory_source*>(context);
+    const std::size_t n = size < s.bytes.size() ? size : s.bytes.size();
+    if (n > 0) std::memcpy(buffer, s.bytes.data(), n);
+    s.bytes.remove_prefix(n);
+    return static_cast<long>(n);
   }
-  std::string close() {
-    std::fclose(file);
-    file = nullptr;
-    return std::string(data, size);
-  }
+  byte_source source() { return {read, this}; }
 };
+
+int discard(void*, const char*, std::size_t) { return 0; }
+
+int append(void* context, const char* data, std::size_t size) {
+  static_cast<std::string*>(context)->append(data, size);
+  return 0;
+}
+
+// Loads the bytes of `in` into `book`, with the warnings discarded.
+file_result load(input_stream& in, data_file& file, class_book& book) {
+  static char err_buffer[4096];
+  output_stream err({discard, nullptr}, err_buffer, sizeof err_buffer);
+  return load_records(in, file, book, err);
+}
 
 }  // namespace
 
@@ -104,73 +118,89 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t file_size = size >= 3 ? static_cast<std::size_t>(data[1]) << 8 | data[2] : 0;
   const std::size_t header = size < 3 ? size : 3;
   if (file_size > size - header) file_size = size - header;
-  std::string file_bytes(reinterpret_cast<const char*>(data) + header, file_size);
-  std::string console_bytes(reinterpret_cast<const char*>(data) + header + file_size,
-                            size - header - file_size);
+  const std::string file_bytes(reinterpret_cast<const char*>(data) + header, file_size);
+  const std::string console_bytes(reinterpret_cast<const char*>(data) + header + file_size,
+                                  size - header - file_size);
+
+  // The data file: a file in memory, read from its start.
+  data_file file;
+  const int fd = memfd_create("datain.txt", MFD_CLOEXEC);
+  check(fd >= 0, "memfd_create failed");
+  check(write(fd, file_bytes.data(), file_bytes.size()) == static_cast<ssize_t>(file_bytes.size()),
+        "write to the memory file failed");
+  check(lseek(fd, 0, SEEK_SET) == 0, "lseek failed");
+  file.handle.handle = fd;
 
   reset(state);
-  int student_count = 0;
-  memory_out err;
-  data_file file{.stream = fmemopen(file_bytes.data(), file_bytes.size(), "r")};
-  check(file.stream != nullptr, "fmemopen failed");
-  check(load_records(file, state.a, student_count, state.line_buffer, err.file) == 0,
-        "load from memory failed");
+  static char file_buffer[1 << 14];
+  {
+    input_stream in(data_file_source(file), file_buffer, sizeof file_buffer);
+    check(load(in, file, state.book).is_ok(), "load from memory failed");
+  }
   check_guards(state);
-  check_table(state.a, student_count);
-  check(!has_tail(file) || student_count == table_size, "bytes left over before the table is full");
+  check_book(state.book);
+  check(!has_tail(file) || state.book.count() == table_size,
+        "bytes left over before the table is full");
 
-  memory_out out;
-  std::FILE* console_in = fmemopen(console_bytes.data(), console_bytes.size(), "r");
-  check(console_in != nullptr, "fmemopen failed");
-  const console io{console_in, out.file, err.file};
-  if (basic)
-    basic_command_loop(state.a, student_count, state.line_buffer, io);
-  else
-    command_loop(state.a, student_count, state.line_buffer, io);
-  std::fclose(console_in);
+  {
+    static char in_buffer[4096], out_buffer[4096], err_buffer[4096];
+    memory_source source{console_bytes};
+    input_stream in(source.source(), in_buffer, sizeof in_buffer);
+    output_stream out({discard, nullptr}, out_buffer, sizeof out_buffer);
+    output_stream err({discard, nullptr}, err_buffer, sizeof err_buffer);
+    in.tie(&out);
+    const console io{in, out, err};
+    if (basic)
+      basic_command_loop(state.book, io);
+    else
+      command_loop(state.book, io);
+    out.flush();
+    err.flush();
+  }
   check_guards(state);
-  check_table(state.a, student_count);
+  check_book(state.book);
 
-  memory_out saved_out;
-  check(write_records(saved_out.file, state.a, student_count, file) == 0,
-        "save into memory failed");
-  const std::string saved = saved_out.close();
-  close_data_file(file);
+  std::string saved;
+  check(write_records(state.book, file, true, {append, &saved}) == 0, "save into memory failed");
 
   // The save, built independently: "%s %d %d\n" per current record, then
   // the rest of the data file byte for byte.
   std::string expected;
   int current = 0;
-  for (int i = 0; i < student_count; ++i) {
-    if (state.a[i].active != 1) continue;
+  for (int i = 0; i < state.book.count(); ++i) {
+    const student& s = state.book[i];
+    if (s.active != 1) continue;
     ++current;
     char record[64];
-    const int length = std::snprintf(record, sizeof record, "%.11s %d %d\n", state.a[i].name,
-                                     state.a[i].number, state.a[i].score);
+    const int length =
+        std::snprintf(record, sizeof record, "%.11s %d %d\n", s.name, s.number, s.score);
     expected.append(record, static_cast<std::size_t>(length));
   }
   if (has_tail(file)) expected.append(file_bytes, static_cast<std::size_t>(file.tail_offset));
+  const bool had_tail = has_tail(file);
+  close_data_file(file);
   check(saved == expected, "the save is not the current records and the rest");
 
   // Loading the save gives the same current records, in order.
   reset(fresh);
-  int fresh_count = 0;
-  std::string saved_bytes = saved;
-  data_file saved_in{.stream = fmemopen(saved_bytes.data(), saved_bytes.size(), "r")};
-  check(saved_in.stream != nullptr, "fmemopen failed");
-  check(load_records(saved_in, fresh.a, fresh_count, fresh.line_buffer, err.file) == 0,
-        "reload failed");
-  close_data_file(saved_in);
+  {
+    data_file saved_in;
+    memory_source source{saved};
+    input_stream in(source.source(), file_buffer, sizeof file_buffer);
+    check(load(in, saved_in, fresh.book).is_ok(), "reload failed");
+    close_data_file(saved_in);
+  }
   check_guards(fresh);
-  check_table(fresh.a, fresh_count);
-  check(has_tail(file) ? fresh_count >= current : fresh_count == current,
+  check_book(fresh.book);
+  check(had_tail ? fresh.book.count() >= current : fresh.book.count() == current,
         "the reload holds a different number of records");
   int k = 0;
-  for (int i = 0; i < student_count; ++i) {
-    if (state.a[i].active != 1) continue;
-    check(fresh.a[k].active == 1, "a reloaded record is not current");
-    check(reloaded_form(state.a[i]) == seen{fresh.a[k].name, fresh.a[k].number, fresh.a[k].score},
-          "a reloaded record differs");
+  for (int i = 0; i < state.book.count(); ++i) {
+    const student& s = state.book[i];
+    if (s.active != 1) continue;
+    const student& r = fresh.book[k];
+    check(r.active == 1, "a reloaded record is not current");
+    check(reloaded_form(s) == seen{r.name, r.number, r.score}, "a reloaded record differs");
     ++k;
   }
   return 0;

@@ -79,6 +79,31 @@ line_check check_record_line(std::string_view text) {
   return line_check::complete;
 }
 
+bool has_control_bytes(std::string_view name) {
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+bool is_mistyped_esc(std::string_view line) {
+  if (line == "\x1b") return true;
+  if (line.size() != 3 || line == "ESC") return false;
+  for (std::size_t i = 0; i < 3; ++i)
+    if ((line[i] | 0x20) != "esc"[i]) return false;
+  return true;
+}
+
+bool holds_full_width(std::string_view line) {
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    if (lead < 0x81 || lead > 0xFE) continue;
+    const auto trail = static_cast<unsigned char>(line[++i]);
+    if ((lead == 0xA1 && trail == 0xA1) || (lead == 0xA3 && trail >= 0xB0 && trail <= 0xB9))
+      return true;
+  }
+  return false;
+}
+
 bool same_words(std::string_view x, std::string_view y) {
   for (;;) {
     const std::string_view x_word = next_word(x);

@@ -5,6 +5,7 @@
 // the console decides what to say.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "records/student_table.h"
@@ -28,6 +29,22 @@ enum class line_check {
 // before any cut; then two integers, an optional sign and decimal digits and
 // nothing else.
 line_check check_record_line(std::string_view text);
+
+// True for a line, without its line break, that was meant to end a mode:
+// the Esc key alone (the byte 0x1B), or "esc" in any mix of case other than
+// "ESC" itself.
+bool is_mistyped_esc(std::string_view line);
+
+// True when `line` holds a full-width space (GBK A1 A1) or a full-width digit
+// (A3 B0 to A3 B9), read character by character.
+bool holds_full_width(std::string_view line);
+
+// True when `name` holds a byte below 0x20 or the byte 0x7F, which would act
+// on a terminal if shown as it is.
+bool has_control_bytes(std::string_view name);
+
+// True for a score a teacher gives: 0 to 100.
+inline bool is_usual_score(std::int32_t score) { return score >= 0 && score <= 100; }
 
 // True when `x` and `y` hold the same white-space-separated words, byte for
 // byte; the white space between them does not count.

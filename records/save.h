@@ -2,32 +2,33 @@
 // and only when it is still the file that was loaded.
 #pragma once
 
-#include <limits.h>
+#include <cstddef>
 
+#include "platform/data_folder.h"
+#include "records/bytes.h"
+#include "records/class_book.h"
 #include "records/data_file.h"
-#include "records/data_folder.h"
-#include "records/student_table.h"
 
 namespace quillmark {
 
-// Returned instead of an errno when the file that `path` leads to is no
-// longer the loaded one as it was loaded: another file, a file where there
-// was none, none where there was one, or the same file written to.
-inline constexpr int file_changed = -2;
-
 // What a save did, for the console to tell.
 struct save_result {
-  int error = 0;  // 0: saved; otherwise an errno or file_changed
+  file_result outcome;  // ok, changed or failed
   // After a success with keep_backup: the name of the copy of the old file
   // ("datain.txt.bak" in the usual case); "" when there was no old file.
-  char backup[PATH_MAX] = {};
+  char backup[platform::path_capacity] = {};
   // After a failure: the recovery file that took the records instead, or ""
   // when no place could take them.
-  char recovery[PATH_MAX] = {};
+  char recovery[platform::path_capacity] = {};
   // After a failure: true when the bytes beyond the table could still be
   // copied from the loaded file, which nobody changed (the recovery file
   // holds them then, and so must any other copy of the records).
   bool tail_intact = false;
+  // The extended attributes of the old file that the new one could not
+  // take, each name followed by a zero byte; names that do not fit are left
+  // out.
+  char dropped_attributes[1024] = {};
+  std::size_t dropped_size = 0;  // bytes of dropped_attributes in use
 };
 
 // Replaces the data file that `path` leads to, in `folder`, with the current
@@ -41,13 +42,15 @@ struct save_result {
 // save fails.
 // On failure the old file is untouched, no temporary file is left, and the
 // records are written to a new file of mode 0600, "datain.txt.unsaved-" and
-// six letters or digits in the working folder, or else in /tmp.
-save_result save_data_file(const char* path, const data_folder& folder, const student_table& a,
-                           int student_count, const data_file& loaded, bool keep_backup);
+// six letters or digits in the working folder, or else in the system's
+// temporary folder.
+void save_data_file(const char* path, const platform::data_folder& folder, const class_book& book,
+                    const data_file& loaded, bool keep_backup, save_result& result);
 
-// Writes what a failed save would have written: the records, with the bytes
-// beyond the table only when `tail_intact`. Returns 0 or an errno.
-int write_unsaved(std::FILE* out, const student_table& a, int student_count,
-                  const data_file& loaded, bool tail_intact);
+// Writes what a failed save would have written to `sink`: the records, with
+// the bytes beyond the table only when `tail_intact`. Returns 0 or an errno
+// value.
+int write_unsaved(byte_sink sink, const class_book& book, const data_file& loaded,
+                  bool tail_intact);
 
 }  // namespace quillmark

@@ -1,5 +1,7 @@
 // Lookups by student number and by name: the slots that hold a key, found
-// without looking at the other slots.
+// without looking at the other slots. Change and delete mode look a key up
+// on every dialogue, and a scan of the 100 slots for each was most of the
+// time of a session of dialogues.
 #pragma once
 
 #include <cstdint>
@@ -8,54 +10,52 @@
 
 namespace quillmark {
 
-// The slots of one table that hold one key, in table order: first, then
-// next[first], and so on; -1 ends the list. Valid until the next append or
-// lookup.
+// The slots that hold one key, in table order: first, then next[first], and
+// so on; -1 ends the list. Valid until the next add.
 struct slot_list {
   int first;
   const std::int8_t* next;
 };
 
-// Called by append_line once slot `slot` of `a` holds its new record. An
-// append to slot 0, or to another table than the last, starts the index
-// afresh, so a new table at the address of an old one is never mistaken for
-// it.
-void note_append(const student_table& a, int slot);
+// A hash table from each key to the first and last slot holding it, and per
+// slot the next slot with the same key, so the slots come out in table
+// order. Kept by the class book, which adds each record once, when it is
+// appended; names and numbers never change after that.
+class student_index {
+ public:
+  student_index();
 
-// The slots among 0 .. student_count-1, deleted or not, whose number is
-// `number`, or whose name equals `word` byte for byte up to its zero byte.
-// REQUIRES: a slot's name and number are written only by append_line
-// (scores, ranks and deletions are free to change); a table filled some other
-// way is indexed afresh only when it is not the one last appended to or
-// looked up.
-slot_list numbered(const student_table& a, int student_count, std::int32_t number);
-slot_list named(const student_table& a, int student_count, const char* word);
+  // Adds slot `slot`, which holds `s`. REQUIRES: slots are added in table
+  // order, each once, and slot < table_size.
+  void add(const student& s, int slot);
 
-// Calls visit(s) for every slot of `list`, in table order, and returns how
-// many of them were current records before the visit.
-template <class Visit>
-int visit_slots(student_table& a, slot_list list, Visit visit) {
-  int current = 0;
-  for (int slot = list.first; slot >= 0; slot = list.next[slot]) {
-    current += is_current(a[slot]) ? 1 : 0;
-    visit(a[slot]);
-  }
-  return current;
-}
+  // The slots added whose number is `number`, or whose name equals `word`
+  // byte for byte up to its zero byte.
+  slot_list numbered(std::int32_t number) const;
+  slot_list named(const char* word) const;
 
-// Calls visit(s) for every slot in use, deleted or not, whose number is
-// `number`, in table order. Returns how many of them were current.
-template <class Visit>
-int for_each_numbered(student_table& a, int student_count, std::int32_t number, Visit visit) {
-  return visit_slots(a, numbered(a, student_count, number), visit);
-}
+ private:
+  // Open addressing with more than twice the 100 keys a table can hold, so
+  // a probe ends after a step or two and a free bucket is always found.
+  static constexpr unsigned bucket_count = 256;
+  using name_key = char[sizeof(student::name)];  // a name padded with zero bytes
 
-// Calls visit(s) for every slot in use, deleted or not, whose name equals
-// `word` byte for byte (up to the zero byte), in table order. Returns how
-// many of them were current.
-template <class Visit>
-int for_each_named(student_table& a, int student_count, const char* word, Visit visit) {
-  return visit_slots(a, named(a, student_count, word), visit);
-}
+  struct number_bucket {
+    std::int32_t number;
+    std::int8_t first, last;  // the slots that hold it; -1: the bucket is free
+  };
+  struct name_bucket {
+    name_key name;
+    std::int8_t first, last;
+  };
+
+  unsigned number_bucket_of(std::int32_t number) const;
+  unsigned name_bucket_of(const name_key& key) const;
+
+  number_bucket numbers_[bucket_count];
+  name_bucket names_[bucket_count];
+  std::int8_t next_numbered_[table_size];  // per slot, the next slot of the same number
+  std::int8_t next_named_[table_size];     // per slot, the next slot of the same name
+};
 
 }  // namespace quillmark

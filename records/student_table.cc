@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "records/number.h"
-#include "records/student_index.h"
 
 namespace quillmark {
 namespace {
@@ -48,15 +47,6 @@ bool parse_record(const char* line, student& s) {
   std::memcpy(s.name, word, static_cast<std::size_t>(kept));
   if (parse_number(p, s.number)) parse_number(p, s.score);
   return kept < length;
-}
-
-append_result append_line(student_table& a, int& student_count, const char* text) {
-  if (student_count >= table_size) return append_result::table_full;
-  student& s = a[student_count++];
-  const bool cut = parse_record(text, s);
-  s.active = 1;
-  note_append(a, student_count - 1);
-  return cut ? append_result::added_name_cut : append_result::added;
 }
 
 }  // namespace quillmark

@@ -35,19 +35,4 @@ inline bool is_current(const student& s) { return s.active == 1; }
 // Returns true when the name was cut. `line` is read up to its zero byte.
 bool parse_record(const char* line, student& s);
 
-enum class append_result { added, added_name_cut, table_full };
-
-// Appends `line` as a new current record in slot student_count, unless all
-// 100 slots are in use; then nothing changes. A slot's name and number are
-// written here and nowhere else, which the index of records/student_index
-// relies on.
-append_result append_line(student_table& a, int& student_count, const char* text);
-
-// Calls visit(s) for every current record, in table order.
-template <class Table, class Visit>
-void for_each_current(Table& a, int student_count, Visit visit) {
-  for (int i = 0; i < student_count; ++i)
-    if (is_current(a[i])) visit(a[i]);
-}
-
 }  // namespace quillmark

@@ -4,9 +4,8 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "records/student_index.h"
+#include "records/class_book.h"
 #include "tests/gbk.h"
 #include "tests/table_text.h"
 
@@ -46,11 +45,10 @@ TEST(ParseRecord, FollowsPercentSSpaceDSpaceD) {
       {"A 1 -2147483648000\n", "A|1|0|0|1"},
   };
   for (const auto& c : cases) {
-    student_table a{};
-    int count = 0;
-    append_line(a, count, c.line);
-    EXPECT_EQ(count, 1) << c.line;
-    EXPECT_EQ(show(a[0]), c.record) << c.line;
+    class_book book;
+    book.append_line(c.line);
+    EXPECT_EQ(book.count(), 1) << c.line;
+    EXPECT_EQ(show(book[0]), c.record) << c.line;
   }
 }
 
@@ -79,48 +77,50 @@ TEST(ParseRecord, CutsLongNamesWithoutSplittingACharacter) {
   }
 }
 
-TEST(AppendLine, StopsAtAHundredAndNeverTouchesTheSlotsAbove) {
-  student_table a{};
-  int count = 0;
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(append_line(a, count, "A 1 2\n"), append_result::added);
-  EXPECT_EQ(append_line(a, count, "B 3 4\n"), append_result::table_full);
-  EXPECT_EQ(count, 100);
-  EXPECT_STREQ(a[99].name, "A");
-}
-
-TEST(Visits, MatchEverySlotInUseIncludingDeletedOnes) {
-  student_table a{};
-  int count = 0;
-  for (const char* line : {"A 1001 90\n", "B 1002 80\n", "A 1003 70\n", "C 1002 60\n"})
-    append_line(a, count, line);
-  a[2].active = 0;
-  int named = 0, numbered = 0, current = 0;
-  for_each_named(a, count, "A", [&](student&) { ++named; });
-  for_each_numbered(a, count, 1002, [&](student&) { ++numbered; });
-  for_each_current(a, count, [&](student&) { ++current; });
-  EXPECT_EQ(named, 2);
-  EXPECT_EQ(numbered, 2);
-  EXPECT_EQ(current, 3);
-  // A visit never looks past the slots in use, where the empty names live.
-  int empty = 0;
-  for_each_named(a, count, "", [&](student&) { ++empty; });
-  EXPECT_EQ(empty, 0);
+// 0x81 and 0xFE are the first and last bytes that start a two-byte GBK
+// character; 0x80 and 0xFF, just outside, are single bytes. A name cut at
+// 11 bytes keeps a single byte in its 11th place but never the first half
+// of a character.
+TEST(ParseRecord, CutsAtTheEdgesOfTheLeadByteRange) {
+  const std::string ten(10, 'A');
+  const struct {
+    std::string name;
+    std::size_t kept;  // bytes of the name kept
+  } cases[] = {
+      {ten + "\x81\x40", 10},
+      {ten + "\xfe\x40", 10},
+      {ten + "\x80" + "B", 11},
+      {ten + "\xff" + "B", 11},
+      {std::string(12, '\x81'), 10},  // 0x81 also ends a character
+      {std::string(12, '\xfe'), 10},
+      {std::string(12, '\x80'), 11},
+      {std::string(12, '\xff'), 11},
+      {"\x81\x80\x81\x80\x81\x80\x81\x80\x81\x80\x81\x80", 10},  // 0x80 ends a character
+      {"\xfe\xff\xfe\xff\xfe\xff\xfe\xff\xfe\xff\xfe\xff", 10},
+      {gbk("欧阳小明明") + "\x80" + "B", 11},
+      {gbk("欧阳小明明") + "\xff" + "B", 11},
+      {gbk("欧阳小明明") + "\x81\x40", 10},
+      {gbk("欧阳小明明") + "\xfe\x40", 10},
+  };
+  for (const auto& c : cases) {
+    student s{};
+    const std::string line = c.name + " 1 2\n";
+    std::string shown;
+    for (unsigned char b : c.name)
+      shown += {' ', "0123456789abcdef"[b >> 4], "0123456789abcdef"[b & 15]};
+    EXPECT_TRUE(parse_record(line.c_str(), s)) << shown;
+    EXPECT_EQ(std::string(s.name), c.name.substr(0, c.kept)) << shown;
+    EXPECT_EQ(s.number, 1) << shown;
+  }
 }
 
 TEST(ParseRecord, FillsTheRestOfTheNameFieldWithZeroBytes) {
-  // A record parsed over one with a longer name keeps none of its bytes, so
-  // a whole-field comparison still finds it.
+  // A record parsed over one with a longer name keeps none of its bytes.
   student s{};
   parse_record("ABCDEFGHIJK 1 2\n", s);
   parse_record("AB 3 4\n", s);
   const char expected[sizeof s.name] = {'A', 'B'};
   EXPECT_EQ(std::memcmp(s.name, expected, sizeof s.name), 0);
-
-  student_table a{};
-  a[0] = s;
-  int visits = 0;
-  for_each_named(a, 1, "AB", [&](student&) { ++visits; });
-  EXPECT_EQ(visits, 1);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Test helper: runs a piece of the program on streams in memory.
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/streams.h"
 
 namespace quillmark::testing {
 
@@ -16,26 +18,51 @@ struct transcript {
   std::string unread;  // what the piece left of its input
 };
 
-// Feeds `input` to body(console) and collects what it wrote.
+// Bytes in memory as a source: at most `chunk` bytes a read (0: all that is
+// left), so a test can have the input arrive a few bytes at a time.
+struct memory_source {
+  std::string_view bytes;
+  std::size_t chunk = 0;
+
+  static long read(void* context, char* buffer, std::size_t size, int&) {
+    auto& s = *static_cast<memory_source*>(context);
+    std::size_t n = std::min(size, s.bytes.size());
+    if (s.chunk != 0) n = std::min(n, s.chunk);
+    if (n > 0) std::memcpy(buffer, s.bytes.data(), n);
+    s.bytes.remove_prefix(n);
+    return static_cast<long>(n);
+  }
+  byte_source source() { return {read, this}; }
+};
+
+// A sink that appends everything to a string.
+inline byte_sink string_sink(std::string& to) {
+  return {[](void* context, const char* data, std::size_t size) {
+            static_cast<std::string*>(context)->append(data, size);
+            return 0;
+          },
+          &to};
+}
+
+// Feeds `input` to body(console) and collects what it wrote. The input
+// arrives `chunk` bytes a read (0: at once); out and err have buffers of
+// `buffer_size` bytes.
 template <class Body>
-transcript with_console(std::string_view input, Body body) {
-  std::string bytes(input);
-  std::FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
-  char* out_data = nullptr;
-  char* err_data = nullptr;
-  std::size_t out_size = 0, err_size = 0;
-  std::FILE* out = open_memstream(&out_data, &out_size);
-  std::FILE* err = open_memstream(&err_data, &err_size);
-  body(console{in, out, err});
+transcript with_console(std::string_view input, Body body, std::size_t chunk = 0,
+                        std::size_t buffer_size = 4096) {
+  const std::string bytes(input);
+  memory_source source{bytes, chunk};
+  std::string in_buffer(buffer_size, '\0'), out_buffer(buffer_size, '\0'),
+      err_buffer(buffer_size, '\0');
   transcript t;
-  for (int c; (c = std::fgetc(in)) != EOF;) t.unread.push_back(static_cast<char>(c));
-  std::fclose(in);
-  std::fclose(out);
-  std::fclose(err);
-  t.out.assign(out_data, out_size);
-  t.err.assign(err_data, err_size);
-  std::free(out_data);
-  std::free(err_data);
+  input_stream in(source.source(), in_buffer.data(), in_buffer.size());
+  output_stream out(string_sink(t.out), out_buffer.data(), out_buffer.size());
+  output_stream err(string_sink(t.err), err_buffer.data(), err_buffer.size());
+  in.tie(&out);
+  body(console{in, out, err});
+  out.flush();
+  err.flush();
+  t.unread = std::string(in.ahead()) + std::string(source.bytes);
   return t;
 }
 

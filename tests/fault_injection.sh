@@ -19,9 +19,9 @@
 #   of the old file (the new file then gets the bits a new file gets), the
 #   handing of the new file to the old file's owner and group (where the
 #   system refuses, the file keeps the saving user's), the
-#   reads, position queries and close of the data file (stdio tries a failed
-#   read again, and the content check tells whether every byte arrived), the
-#   lock of the folder (a run goes on without it), the scan of the folder for
+#   reads, position queries and close of the data file (the content check
+#   tells whether every byte arrived), the lock of the folder (a run goes on
+#   without it, after a warning that it is not locked), the scan of the folder for
 #   leftovers, the early question whether the folder takes a new file, and
 #   the flush of the folder after the rename and the close of a folder.
 #   Every other call must fail the
@@ -66,6 +66,7 @@ confirmation=$(g '修改后的信息已经保存')
 save_failed=$(g '保存失败，datain.txt未改动: ')
 unreadable=$(g '无法读取数据文件datain.txt: ')
 leftover_removed=$(g '已删除上次中断的保存留下的临时文件: ')
+not_locked=$(g '注意：无法锁定datain.txt所在的文件夹，请勿同时用另一个程序修改它')
 name_kw=$(g '姓名')
 number_kw=$(g '学号')
 
@@ -228,7 +229,14 @@ run_scenario() {
         [ "$may" = may ] || fail "$what" "a failure of this call went unnoticed (status 0)"
         [ "$now" = "$new" ] || fail "$what" "status 0 without the new content"
         grep -qF "$confirmation" "$work/out" || fail "$what" "status 0 without the confirmation"
-        cmp -s "$work/err" "$work/reference.err" || fail "$what" "status 0 with a new message"
+        # A lock not taken (the lock refused, or the folder open only for
+        # searching and no file to lock instead) is said before anything
+        # else; nothing else is.
+        { printf '%s\n' "$not_locked"; cat "$work/reference.err"; } >"$work/warned.err"
+        if ! cmp -s "$work/err" "$work/reference.err" &&
+          ! { [[ $name =~ ^(flock|openat)$ ]] && cmp -s "$work/err" "$work/warned.err"; }; then
+          fail "$what" "status 0 with a new message"
+        fi
         [ -z "$left" ] || fail "$what" "temporary file left"
         [ $failures = "$before_failures" ] && tolerated=$((tolerated + 1))
       else

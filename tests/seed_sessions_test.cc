@@ -5,9 +5,6 @@
 // memory. Under tools/memcheck these runs are the ones valgrind watches.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +12,7 @@
 #include "basic/basic_command_loop.h"
 #include "console/command_loop.h"
 #include "console/load.h"
+#include "tests/console_streams.h"
 #include "tests/gbk.h"
 #include "tests/run_program.h"
 
@@ -52,43 +50,32 @@ std::vector<seed> seeds() {
   return all;
 }
 
-struct memory {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* file = open_memstream(&data, &size);
-  std::string take() {
-    std::fclose(file);
-    std::string bytes(data, size);
-    std::free(data);
-    return bytes;
-  }
-};
-
 struct outcome {
   std::string out, err, saved;
 };
 
 // The session on streams in memory, as the fuzz target runs it.
-outcome in_memory(seed s) {
-  static student_table a;
-  static shared_line line_buffer;
-  std::memset(a, 0, sizeof a);
-  int student_count = 0;
-  memory out, err, saved;
-  data_file data{.stream = fmemopen(s.data_file.data(), s.data_file.size(), "r")};
-  std::FILE* in = fmemopen(s.console.data(), s.console.size(), "r");
+outcome in_memory(const seed& s) {
+  class_book book;
+  data_file data;
   load_notes notes;
-  EXPECT_EQ(load_records(data, a, student_count, line_buffer, err.file, &notes), 0);
-  const console io{in, out.file, err.file};
-  (s.basic ? basic_command_loop : command_loop)(a, student_count, line_buffer, io);
-  write_records(saved.file, a, student_count, data);
-  std::fclose(in);
+  outcome o;
+  const testing::transcript t = testing::with_console(s.console, [&](console io) {
+    testing::memory_source file_bytes{s.data_file};
+    char buffer[4096];
+    input_stream file_in(file_bytes.source(), buffer, sizeof buffer);
+    EXPECT_TRUE(load_records(file_in, data, book, io.err, &notes).is_ok()) << s.name;
+    (s.basic ? basic_command_loop : command_loop)(book, io);
+  });
+  // The records, then the bytes beyond the table as the file holds them.
+  EXPECT_EQ(write_records(book, data, false, testing::string_sink(o.saved)), 0) << s.name;
+  if (has_tail(data)) o.saved += s.data_file.substr(static_cast<std::size_t>(data.tail_offset));
   close_data_file(data);
-  std::string warnings = err.take();
+  o.out = t.out;
+  o.err = t.err;
   // A file with lines the save rewrites is kept beside it first.
-  if (notes.lines_not_kept > 0)
-    warnings += testing::gbk("原来的datain.txt已保存为datain.txt.bak\n");
-  return {out.take(), warnings, saved.take()};
+  if (notes.lines_not_kept > 0) o.err += testing::gbk("原来的datain.txt已保存为datain.txt.bak\n");
+  return o;
 }
 
 TEST(SeedSessions, EachProgramPrintsAndSavesWhatItsPiecesDoInMemory) {

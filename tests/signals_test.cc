@@ -1,17 +1,21 @@
 // Signals, hangups and broken standard streams, on the real binaries: a
 // session on a pseudo-terminal that gets SIGHUP, SIGTERM or SIGINT while it
-// waits, a terminal closed under a waiting program, and shell runs with a
-// file-size limit, a closed pipe, a full device, closed descriptors and a
-// failing standard input.
+// waits, a terminal closed under a waiting program, a session on pipes whose
+// blocked read or write a signal interrupts, SIGHUP ignored from the start,
+// and shell runs with a file-size limit, a closed pipe, a full device, closed
+// descriptors and a failing standard input.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "tests/gbk.h"
@@ -68,6 +72,78 @@ struct on_terminal {
 };
 
 const std::string small_class = "A 1001 95\nB 1002 58\n";
+
+// A program with a pipe for each standard stream, not on any terminal. With
+// `hangup_ignored` it starts with SIGHUP ignored, as nohup starts it.
+struct on_pipes {
+  pid_t pid = -1;
+  int in = -1;   // the test writes the program's input here
+  int out = -1;  // and reads its output and errors here
+  int err = -1;
+
+  on_pipes(const char* binary, const std::string& dir, bool hangup_ignored = false) {
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
+        pipe2(err_pipe, O_CLOEXEC) != 0)
+      std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    char* argv[] = {const_cast<char*>(binary), nullptr};
+    // An ignored signal stays ignored across exec; the test's own
+    // disposition comes back at once.
+    struct sigaction ignore = {}, before;
+    ignore.sa_handler = SIG_IGN;
+    if (hangup_ignored) sigaction(SIGHUP, &ignore, &before);
+    const int spawned = posix_spawn(&pid, binary, &actions, nullptr, argv, environ);
+    if (hangup_ignored) sigaction(SIGHUP, &before, nullptr);
+    if (spawned != 0) std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    in = in_pipe[1];
+    out = out_pipe[0];
+    err = err_pipe[0];
+  }
+  ~on_pipes() {
+    close(in);
+    close(out);
+    close(err);
+  }
+  on_pipes(const on_pipes&) = delete;
+  on_pipes& operator=(const on_pipes&) = delete;
+
+  // A program that has already ended fails the write rather than the test
+  // program (SIGPIPE).
+  void type(const std::string& text) {
+    signal(SIGPIPE, SIG_IGN);
+    ASSERT_EQ(write(in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+  // The exit status, or -1 when the program has not ended within five
+  // seconds: it is then killed, so a program stuck in a read or a write
+  // fails the test rather than hanging it.
+  int exit_within_five_seconds() {
+    for (int tries = 0; tries < 500; ++tries) {
+      int status;
+      if (waitpid(pid, &status, WNOHANG) == pid)
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      pause_a_little(10);
+    }
+    kill(pid, SIGKILL);
+    wait_for_exit(pid);
+    return -1;
+  }
+
+  static void pause_a_little(int milliseconds) {
+    const timespec pause = {0, milliseconds * 1000000L};
+    nanosleep(&pause, nullptr);
+  }
+};
 
 TEST(Signals, HangupOrTerminationWhileWaitingSavesWhatWasTypedAndInterruptLeavesTheFile) {
   // What is typed, what the program prints before it waits, and what it
@@ -147,6 +223,73 @@ TEST(Signals, TerminalClosedUnderAWaitingProgramSavesWhatWasTyped) {
     EXPECT_EQ(err, "");
     EXPECT_EQ(read_file(dir.file("datain.txt")), small_class + "C 1003 70\n");
   }
+}
+
+// A hangup that comes while the read of a pipe is blocked interrupts it
+// (EINTR): the input ends there and what was typed is saved, though the
+// pipe itself never ends.
+TEST(Signals, HangupWhileAReadOfAPipeIsBlockedEndsTheInputAndSaves) {
+  for (const int signal_number : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), small_class);
+    on_pipes program(full_binary, dir.path());
+    program.type("a\nC 1003 70\n");
+    // The prompt shows once the program waits for more input.
+    const std::string before = load_done() + menu_lines() + add_prompt();
+    std::string out;
+    read_until(program.out, out, before.size());
+    ASSERT_EQ(out, before);
+    kill(program.pid, signal_number);
+    EXPECT_EQ(program.exit_within_five_seconds(), 0);
+    read_until(program.out, out, before.size() + menu_lines().size() + saved().size());
+    EXPECT_EQ(out, before + menu_lines() + saved());
+    EXPECT_EQ(read_bytes(program.err, 1), "");
+    EXPECT_EQ(read_file(dir.file("datain.txt")), small_class + "C 1003 70\n");
+  }
+}
+
+// Started by nohup, the program keeps SIGHUP ignored and reads on after one;
+// SIGTERM still ends its input.
+TEST(Signals, AHangupIgnoredFromTheStartStaysIgnored) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), small_class);
+  on_pipes program(full_binary, dir.path(), true);
+  program.type("a\nC 1003 70\n");
+  std::string out;
+  const std::string before = load_done() + menu_lines() + add_prompt();
+  read_until(program.out, out, before.size());
+  ASSERT_EQ(out, before);
+  kill(program.pid, SIGHUP);
+  // Time for a handler, were there one, to run before the next line comes.
+  on_pipes::pause_a_little(200);
+  program.type("D 1004 60\nESC\n");
+  read_until(program.out, out, before.size() + menu_lines().size());
+  ASSERT_EQ(out, before + menu_lines());
+  kill(program.pid, SIGTERM);
+  EXPECT_EQ(program.exit_within_five_seconds(), 0);
+  read_until(program.out, out, before.size() + menu_lines().size() + saved().size());
+  EXPECT_EQ(out, before + menu_lines() + saved());
+  EXPECT_EQ(read_bytes(program.err, 1), "");
+  EXPECT_EQ(read_file(dir.file("datain.txt")), small_class + "C 1003 70\nD 1004 60\n");
+}
+
+// A write into a full pipe that nobody reads is interrupted by a termination
+// request (EINTR) and given up rather than retried, so the save follows; a
+// write that fails after the request is no failure.
+TEST(Signals, TerminationWhileAWriteIsBlockedGivesUpTheOutputAndSaves) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), small_class);
+  on_pipes program(full_binary, dir.path());
+  // Far more reports than the pipe and the program's buffer hold.
+  std::string typed = "b\n" + gbk("学号\n") + "1001 77\nESC\n";
+  for (int i = 0; i < 5000; ++i) typed += "c\n";
+  program.type(typed);
+  on_pipes::pause_a_little(500);
+  kill(program.pid, SIGTERM);
+  EXPECT_EQ(program.exit_within_five_seconds(), 0);
+  EXPECT_EQ(read_bytes(program.err, 1), "");
+  EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 77\nB 1002 58\n");
 }
 
 // The class of large_class() saved after `changed_score` was given to
@@ -259,6 +402,48 @@ TEST(Signals, BrokenStandardStreamsAndLimitsKeepTheRecordsAndSayWhatFailed) {
     EXPECT_TRUE(read_file(dir.file("datain.txt")) == c.file) << "datain.txt not as expected";
     EXPECT_EQ(listing(dir.path()), "datain.txt\nreports\nsession\n");
   }
+}
+
+// When the save fails, what was printed before comes out first: standard
+// output is flushed before the report on standard error, which here go into
+// one pipe. The records in the report, with the lines beyond the table, are
+// more than standard error holds back, so the order shows.
+TEST(Signals, TheReportOfAFailedSaveComesAfterAllEarlierOutput) {
+  std::string table, changed;
+  for (int i = 1; i <= 100; ++i) {
+    table += "N" + std::to_string(i) + " " + std::to_string(1000 + i) + " 50\n";
+    changed +=
+        "N" + std::to_string(i) + " " + std::to_string(1000 + i) + (i == 1 ? " 77\n" : " 50\n");
+  }
+  std::string rest;
+  for (int i = 101; i <= 150; ++i)
+    rest += "N" + std::to_string(i) + " 1 1 " + std::string(500, 'x') + "\n";
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), table + rest);
+  // Ended by "e", so that no read of the input flushes the output after the
+  // dialogue.
+  write_file(dir.file("session"), "b\n" + gbk("学号\n") + "1001 77\nESC\ne\n");
+  const program_result r = run_shell(
+      "(ulimit -f 4; exec \"$0\" <session 2>&1) | cat; exit ${PIPESTATUS[0]}", dir.path());
+  // The warning of the load and the reason of the failure are no concern
+  // of this test.
+  std::string out = r.out;
+  if (const std::size_t at = out.find(overflow); at != std::string::npos)
+    out.erase(at, overflow.size());
+  const std::string before = load_done() + menu_lines() + change_prompt() +
+                             gbk(utf8::change_number_prompt) + gbk(utf8::change_done) +
+                             menu_lines() + gbk("保存失败，datain.txt未改动: ");
+  const std::string after = gbk("无法另存，本次的记录如下:\n") + changed + rest;
+  EXPECT_EQ(out.substr(0, before.size()), before);
+  ASSERT_GE(out.size(), before.size() + after.size());
+  EXPECT_TRUE(out.substr(out.size() - after.size()) == after) << "records not at the end";
+  EXPECT_EQ(std::count(out.begin() + static_cast<std::ptrdiff_t>(before.size()),
+                       out.end() - static_cast<std::ptrdiff_t>(after.size()), '\n'),
+            1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(read_file(dir.file("datain.txt")) == table + rest) << "datain.txt changed";
+  EXPECT_EQ(listing(dir.path()), "datain.txt\nsession\n");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Test helper: records as text, so a table compares as one string and a
+// Test helper: records as text, so a class book compares as one string and a
 // failing test prints it readably.
 #pragma once
 
 #include <string>
 
+#include "records/class_book.h"
 #include "records/student_table.h"
 
 namespace quillmark::testing {
@@ -14,10 +15,10 @@ inline std::string show(const student& s) {
          "|" + std::to_string(s.rank) + "|" + std::to_string(s.active);
 }
 
-// Slots 0 .. count-1, one record a line.
-inline std::string show(const student_table& a, int count) {
+// The book's slots 0 .. count()-1, one record a line.
+inline std::string show(const class_book& book) {
   std::string text;
-  for (int i = 0; i < count; ++i) text += show(a[i]) + "\n";
+  for (int i = 0; i < book.count(); ++i) text += show(book[i]) + "\n";
   return text;
 }
 

@@ -1,4 +1,4 @@
-#include "records/data_folder.h"
+#include "platform/data_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace quillmark {
+namespace quillmark::platform {
 namespace {
 
 // The kernel gives up on a path after this many symbolic links (ELOOP); the
@@ -38,7 +38,7 @@ int open_folder(int at, const char* path) {
 // when the link is absolute, extended by it otherwise. A name too long to
 // show is shown without its folder.
 void show_folder(data_folder& folder, const char* part, std::size_t length) {
-  char joined[PATH_MAX];
+  char joined[path_capacity];
   const std::size_t kept = part[0] == '/' ? 0 : std::strlen(folder.shown);
   if (kept + length + 1 >= sizeof joined) {
     folder.shown[0] = '\0';
@@ -71,16 +71,32 @@ int enter(int& at, data_folder& folder, char* text) {
   return 0;
 }
 
+// The kernel's rule for protected links, applied whatever the system's
+// setting: a link in a sticky folder that anyone may write to is followed
+// only when it belongs to the folder's owner or to the user running this,
+// so that nobody can plant a link there that makes this run rewrite one of
+// the user's own files.
+bool planted_in_shared_folder(int at, const struct stat& link) {
+  struct stat folder;
+  if (fstatat(at, ".", &folder, 0) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return shared && link.st_uid != folder.st_uid && link.st_uid != geteuid();
+}
+
 // Walks from `path` to the last link of its chain, leaving `at` on the
 // folder that holds the file and `folder.name` naming it there.
 int walk(const char* path, int& at, data_folder& folder) {
-  char text[PATH_MAX];
+  char text[path_capacity];
   if (!copy_text(text, sizeof text, path, std::strlen(path))) return ENAMETOOLONG;
   if (const int error = enter(at, folder, text)) return error;
   for (int hops = 0; hops < max_link_hops; ++hops) {
     struct stat st;
     if (fstatat(at, folder.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
     if (!S_ISLNK(st.st_mode)) return 0;
+    if (planted_in_shared_folder(at, st)) {
+      folder.planted_link = true;
+      return EPERM;
+    }
     const ssize_t length = readlinkat(at, folder.name, text, sizeof text - 1);
     if (length < 0) return errno;
     text[length] = '\0';
@@ -103,6 +119,9 @@ bool is_leftover(const char* entry, const char* name) {
   return true;
 }
 
+// The descriptor of a held folder.
+int fd_of(const data_folder& folder) { return static_cast<int>(folder.handle); }
+
 // find_data_folder, and where `keep` is false only the folder's identity:
 // the folder is looked at and not kept open.
 int find(const char* path, data_folder& folder, bool keep) {
@@ -124,9 +143,9 @@ int find(const char* path, data_folder& folder, bool keep) {
     folder.open_error = error;
     return error;
   }
-  if (keep) folder.fd = at;
+  if (keep) folder.handle = at;
   folder.device = st.st_dev;
-  folder.inode = st.st_ino;
+  folder.index = st.st_ino;
   return 0;
 }
 
@@ -134,36 +153,41 @@ int find(const char* path, data_folder& folder, bool keep) {
 
 int find_data_folder(const char* path, data_folder& folder) { return find(path, folder, true); }
 
-int look_up_data_folder(const char* path, data_folder& folder) { return find(path, folder, false); }
-
-bool same_place(const data_folder& found, const data_folder& held) {
-  return held.fd >= 0 && found.device == held.device && found.inode == held.inode &&
-         std::strcmp(found.name, held.name) == 0;
+int still_leads_to(const char* path, const data_folder& held, bool& same) {
+  same = false;
+  // Kept off the stack: a second folder record is more than a page.
+  static data_folder now;
+  if (const int error = find(path, now, false)) return error;
+  same = held.handle >= 0 && now.device == held.device && now.index == held.index &&
+         std::strcmp(now.name, held.name) == 0;
+  return 0;
 }
 
-void close_data_folder(data_folder& folder) {
-  if (folder.fd >= 0) close(folder.fd);
-  folder.fd = -1;
-}
-
-lock_result lock_data_folder(const data_folder& folder) {
-  if (folder.fd < 0) return lock_result::not_taken;
-  if (flock(folder.fd, LOCK_EX | LOCK_NB) == 0) return lock_result::taken;
-  return errno == EWOULDBLOCK ? lock_result::busy : lock_result::not_taken;
+lock_outcome lock_data_folder(const data_folder& folder) {
+  if (folder.handle < 0) return lock_outcome::not_taken;
+  if (flock(fd_of(folder), LOCK_EX | LOCK_NB) == 0) return lock_outcome::taken;
+  if (errno == EWOULDBLOCK) return lock_outcome::busy;
+  // A folder that may be searched but not read is held through a descriptor
+  // that cannot be locked: the data file itself, where it can be read, is
+  // locked instead. Its descriptor stays open until the process ends.
+  if (errno != EBADF) return lock_outcome::not_taken;
+  const int fd = openat(fd_of(folder), folder.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return lock_outcome::not_taken;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return lock_outcome::taken;
+  const lock_outcome outcome = errno == EWOULDBLOCK ? lock_outcome::busy : lock_outcome::not_taken;
+  close(fd);
+  return outcome;
 }
 
 void remove_leftovers(const data_folder& folder, void (*removed)(void* context, const char* name),
                       void* context) {
-  if (folder.fd < 0) return;
+  if (folder.handle < 0) return;
   // A descriptor of its own, so that reading the folder moves no offset the
   // held one shares, and closing the listing keeps the lock.
-  const int fd = openat(folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = openat(fd_of(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  // The entries straight from the kernel into a buffer on the stack: the
-  // stream of opendir would take 32 KiB from the heap, and with it this scan
-  // took some 4% of a whole run that loads and saves a class.
-  // The bytes are read as bytes: each entry's length and name at their
-  // offsets in a dirent64.
+  // The entries straight from the kernel into a buffer on the stack, read as
+  // bytes: each entry's length and name at their offsets in a dirent64.
   alignas(dirent64) char entries[8192];
   for (;;) {
     const ssize_t size = getdents64(fd, entries, sizeof entries);
@@ -183,9 +207,19 @@ void remove_leftovers(const data_folder& folder, void (*removed)(void* context, 
 }
 
 int folder_write_error(const data_folder& folder) {
-  if (folder.fd < 0) return folder.open_error;
-  if (faccessat(folder.fd, ".", W_OK, AT_EACCESS) == 0) return 0;
-  return errno == EACCES || errno == EPERM || errno == EROFS ? errno : 0;
+  if (folder.handle < 0) return folder.open_error;
+  if (faccessat(fd_of(folder), ".", W_OK, AT_EACCESS) != 0)
+    return errno == EACCES || errno == EPERM || errno == EROFS ? errno : 0;
+  // In a sticky folder only the owner of a file, or of the folder, may
+  // rename over it.
+  struct stat dir, data;
+  if (fstat(fd_of(folder), &dir) != 0 || (dir.st_mode & S_ISVTX) == 0 || geteuid() == 0 ||
+      dir.st_uid == geteuid())
+    return 0;
+  if (fstatat(fd_of(folder), folder.name, &data, AT_SYMLINK_NOFOLLOW) == 0 &&
+      data.st_uid != geteuid())
+    return EPERM;
+  return 0;
 }
 
-}  // namespace quillmark
+}  // namespace quillmark::platform

@@ -1,0 +1,115 @@
+// The console's streams: an input buffer over a byte source and an output
+// buffer over a byte sink. They hold no file of the C library and know
+// nothing of the operating system: the standard streams, the data file and
+// the tests' strings in memory are all just sources and sinks.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "records/bytes.h"
+
+namespace quillmark {
+
+class output_stream;
+
+// Bytes read ahead from a source in one buffer, handed out in order. The end
+// of input is final: once the source has said it, no later read asks again.
+class input_stream {
+ public:
+  // `buffer` of `capacity` bytes belongs to the caller and must outlive the
+  // stream. REQUIRES: capacity > 0.
+  input_stream(byte_source source, char* buffer, std::size_t capacity);
+  input_stream(const input_stream&) = delete;
+  input_stream& operator=(const input_stream&) = delete;
+
+  // The bytes read ahead and not yet handed out; empty when a refill is due.
+  std::string_view ahead() const { return {next_, static_cast<std::size_t>(end_ - next_)}; }
+
+  // Hands out the first `size` bytes of ahead(). REQUIRES: size <= ahead().size().
+  void consume(std::size_t size) { next_ += size; }
+
+  // Reads more from the source into the emptied buffer when ahead() is
+  // empty; first flushes the tied output stream, so that a prompt shows
+  // before the wait. False at the end of input or after a failed read.
+  bool refill();
+
+  // The next byte as 0..255, or -1 at the end of input.
+  int get() {
+    if (next_ == end_ && !refill()) return -1;
+    return static_cast<unsigned char>(*next_++);
+  }
+
+  // Gives back the byte that get() just returned, as scanf gives back the
+  // byte that ends a formatted read. REQUIRES: the last call was a get()
+  // that returned a byte.
+  void unget() { --next_; }
+
+  // How many bytes were handed out since the stream was made.
+  long long position() const { return read_ + (next_ - end_); }
+
+  // Flushed before each read from the source; null for none.
+  void tie(output_stream* out) { tied_ = out; }
+
+  // The errno value of the read that failed, or 0.
+  int error() const { return error_; }
+
+ private:
+  byte_source source_;
+  char* begin_;
+  char* next_;  // the next byte to hand out
+  char* end_;   // the end of the bytes read ahead
+  std::size_t capacity_;
+  long long read_ = 0;  // bytes read from the source so far
+  bool ended_ = false;
+  int error_ = 0;
+  output_stream* tied_ = nullptr;
+};
+
+// Bytes gathered in one buffer and written to a sink in blocks: when the
+// buffer is full, on flush(), and, for a person at a terminal, at the end of
+// each put that holds a line break. After the sink fails, everything later is
+// dropped, so a run goes on to its save; the first errno value is kept.
+class output_stream {
+ public:
+  enum class buffering { block, line };
+
+  // `buffer` of `capacity` bytes belongs to the caller and must outlive the
+  // stream. REQUIRES: capacity > 0.
+  output_stream(byte_sink sink, char* buffer, std::size_t capacity,
+                buffering mode = buffering::block);
+  output_stream(const output_stream&) = delete;
+  output_stream& operator=(const output_stream&) = delete;
+
+  // Writes the bytes of `text` as they are.
+  void put(std::string_view text);
+
+  // At least `size` bytes of room at the end of what was put, flushing first
+  // where needed, for a writer that formats straight into the buffer and
+  // then calls commit(). Null when `size` exceeds the buffer's capacity.
+  char* reserve(std::size_t size);
+
+  // Takes the bytes written from reserve()'s pointer up to `end` as put.
+  void commit(char* end);
+
+  // Hands everything put so far to the sink.
+  void flush();
+
+  void set_buffering(buffering mode) { mode_ = mode; }
+
+  // The errno value of the first write that failed, or 0.
+  int error() const { return error_; }
+
+ private:
+  void write_out(const char* data, std::size_t size);
+
+  byte_sink sink_;
+  char* begin_;
+  char* p_;  // the end of what was put and not yet written
+  char* end_;
+  buffering mode_;
+  int error_ = 0;
+  bool reserved_ = false;
+};
+
+}  // namespace quillmark

@@ -1,0 +1,212 @@
+#include "platform/save_files.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/posix/identity.h"
+
+namespace quillmark::platform {
+namespace {
+
+int fd_of(file f) { return static_cast<int>(f.handle); }
+int fd_of(const data_folder& folder) { return static_cast<int>(folder.handle); }
+int at_of(const data_folder* folder) { return folder != nullptr ? fd_of(*folder) : AT_FDCWD; }
+
+// Six letters or digits, unpredictable where the kernel gives random bytes.
+// The name only has to be new: the exclusive create makes it safe.
+void six_letters(char* out) {
+  static constexpr char alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6];
+  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
+                        (static_cast<unsigned long>(getpid()) << 20) ^
+                        static_cast<unsigned long>(now.tv_sec);
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(mix);
+      mix = mix * 6364136223846793005ul + 1442695040888963407ul;
+      mix ^= mix >> 29;
+    }
+  }
+  for (int i = 0; i < 6; ++i) out[i] = alphabet[bytes[i] % (sizeof alphabet - 1)];
+  out[6] = '\0';
+}
+
+bool is_access_list(const char* name) {
+  return std::strcmp(name, "system.posix_acl_access") == 0 ||
+         std::strcmp(name, "system.posix_acl_default") == 0;
+}
+
+// Copies every extended attribute of the old file onto the new one.
+int copy_extended_attributes(const data_folder& folder, file f,
+                             void (*dropped)(void* context, const char* name), void* context) {
+  const int from =
+      openat(fd_of(folder), folder.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (from < 0) return errno;
+  // A list and a value each as large as Linux allows; one save at a time.
+  static char names[1 << 16];
+  static char value[1 << 16];
+  int error = 0;
+  const ssize_t size = flistxattr(from, names, sizeof names);
+  if (size < 0 && errno != ENOTSUP) error = errno;
+  for (ssize_t at = 0; error == 0 && at < size;
+       at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    const char* name = names + at;
+    const ssize_t length = fgetxattr(from, name, value, sizeof value);
+    if (length < 0) {
+      if (is_access_list(name))
+        error = errno;
+      else
+        dropped(context, name);
+      continue;
+    }
+    if (fsetxattr(fd_of(f), name, value, static_cast<std::size_t>(length), 0) == 0) continue;
+    if (is_access_list(name) && errno != ENOTSUP)
+      error = errno;
+    else
+      dropped(context, name);
+  }
+  close(from);
+  return error;
+}
+
+}  // namespace
+
+int look_at_name(const data_folder& folder, old_file& old) {
+  old = old_file{};
+  struct stat st;
+  if (fstatat(fd_of(folder), folder.name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? 0 : errno;
+  old.identity = identity_from(st);
+  old.mode = st.st_mode & 07777;
+  old.owner = st.st_uid;
+  old.group = st.st_gid;
+  return 0;
+}
+
+int look_at_path(const char* path, file_identity& identity) {
+  identity = file_identity{};
+  // stat walks the path as open does, protected links and all.
+  struct stat st;
+  if (stat(path, &st) != 0) return errno == ENOENT ? 0 : errno;
+  identity = identity_from(st);
+  return 0;
+}
+
+int create_new_file(const data_folder* folder, const char* prefix, char (&name)[path_capacity],
+                    file& f) {
+  f = file{};
+  char letters[7];
+  for (int tries = 0; tries < 100; ++tries) {
+    six_letters(letters);
+    const int length = std::snprintf(name, sizeof name, "%s%s", prefix, letters);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof name) return ENAMETOOLONG;
+    const int fd = openat(at_of(folder), name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      f.handle = fd;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int take_attributes(const data_folder& folder, file f, const old_file& old,
+                    void (*dropped)(void* context, const char* name), void* context) {
+  if (old.identity.exists) {
+    // Where even the group is refused, the file stays the saving user's.
+    [[maybe_unused]] const bool kept = fchown(fd_of(f), old.owner, old.group) == 0 ||
+                                       fchown(fd_of(f), static_cast<uid_t>(-1), old.group) == 0;
+    if (fchmod(fd_of(f), old.mode) != 0) return errno;
+    // After the mode: an access list sets the group bits as its mask.
+    return copy_extended_attributes(folder, f, dropped, context);
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  return fchmod(fd_of(f), 0666 & ~mask) == 0 ? 0 : errno;
+}
+
+int make_private(file f) { return fchmod(fd_of(f), 0600) == 0 ? 0 : errno; }
+
+int write_file(file f, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t wrote = write(fd_of(f), data, size);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (wrote == 0) return EIO;
+    data += wrote;
+    size -= static_cast<std::size_t>(wrote);
+  }
+  return 0;
+}
+
+int copy_rest(file from, std::int64_t offset, file to) {
+  // The rest can run to gigabytes: the kernel copies it from file to file
+  // without bringing it into this process. Where it cannot copy between the
+  // two (another kind of file system, an old kernel), blocks go through a
+  // buffer from where the kernel stopped.
+  off64_t at = offset;
+  for (;;) {
+    const ssize_t copied = copy_file_range(fd_of(from), &at, fd_of(to), nullptr, 1 << 30, 0);
+    if (copied == 0) return 0;
+    if (copied > 0 || errno == EINTR) continue;
+    if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL ||
+        errno == EBADF)
+      break;
+    return errno;
+  }
+  static char block[1 << 16];
+  for (;;) {
+    int error = 0;
+    const long got = read_file_at(from, at, block, sizeof block, error);
+    if (got < 0) return error;
+    if (got == 0) return 0;
+    if (const int write_error = write_file(to, block, static_cast<std::size_t>(got)))
+      return write_error;
+    at += got;
+  }
+}
+
+int sync_file(file f) { return fsync(fd_of(f)) == 0 ? 0 : errno; }
+
+int open_old(const data_folder& folder, file& f) {
+  f = file{};
+  const int fd = openat(fd_of(folder), folder.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  f.handle = fd;
+  return 0;
+}
+
+int put_in_place(const data_folder& folder, const char* temporary, bool old_exists) {
+  const int at = fd_of(folder);
+  if (!old_exists) {
+    if (renameat2(at, temporary, at, folder.name, RENAME_NOREPLACE) == 0) return 0;
+    // A file system that cannot refuse to replace: the check just made must do.
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+  }
+  return renameat(at, temporary, at, folder.name) == 0 ? 0 : errno;
+}
+
+int rename_in_folder(const data_folder& folder, const char* from, const char* to) {
+  return renameat(fd_of(folder), from, fd_of(folder), to) == 0 ? 0 : errno;
+}
+
+void remove_file(const data_folder* folder, const char* name) { unlinkat(at_of(folder), name, 0); }
+
+void sync_folder(const data_folder& folder) { fsync(fd_of(folder)); }
+
+const char* temporary_folder() { return "/tmp/"; }
+
+}  // namespace quillmark::platform

@@ -1,0 +1,41 @@
+#include "records/class_book.h"
+
+namespace quillmark {
+
+append_result class_book::append_line(const char* text) {
+  if (count_ >= table_size) return append_result::table_full;
+  student& s = a_[count_];
+  const bool cut = parse_record(text, s);
+  s.active = 1;
+  index_.add(s, count_);
+  ++count_;
+  return cut ? append_result::added_name_cut : append_result::added;
+}
+
+template <class Update>
+int class_book::update(slot_list slots, Update update) {
+  int current = 0;
+  for (int slot = slots.first; slot >= 0; slot = slots.next[slot]) {
+    current += is_current(a_[slot]) ? 1 : 0;
+    update(a_[slot]);
+  }
+  return current;
+}
+
+int class_book::change_score_named(const char* word, std::int32_t score) {
+  return update(index_.named(word), [score](student& s) { s.score = score; });
+}
+
+int class_book::change_score_numbered(std::int32_t number, std::int32_t score) {
+  return update(index_.numbered(number), [score](student& s) { s.score = score; });
+}
+
+int class_book::delete_named(const char* word) {
+  return update(index_.named(word), [](student& s) { s.active = 0; });
+}
+
+int class_book::delete_numbered(std::int32_t number) {
+  return update(index_.numbered(number), [](student& s) { s.active = 0; });
+}
+
+}  // namespace quillmark

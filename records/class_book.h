@@ -1,0 +1,66 @@
+// The class book: the student table, the count of slots in use, the one line
+// buffer and the lookups by name and number, as one value handed to every
+// mode and to the save. Names and numbers are written only by append_line,
+// and scores and deletions only through the book, so the lookups are always
+// current.
+#pragma once
+
+#include <cstdint>
+
+#include "records/student_index.h"
+#include "records/student_table.h"
+
+namespace quillmark {
+
+inline constexpr int line_size = 1000;
+
+// One buffer for the whole run: each data-file line, each command line, each
+// mode line and each name word replaces the one before.
+using shared_line = char[line_size];
+
+enum class append_result { added, added_name_cut, table_full };
+
+class class_book {
+ public:
+  // Slot `slot` of the table. REQUIRES: 0 <= slot < table_size.
+  const student& operator[](int slot) const { return a_[slot]; }
+
+  // Slots 0 .. count()-1 are in use, in load and add order; slots are never
+  // given back during a run, so every slot at or above count() stays all
+  // zero.
+  int count() const { return count_; }
+
+  // Appends `text` by the parse rule as a new current record in slot
+  // count(), unless all 100 slots are in use; then nothing changes.
+  append_result append_line(const char* text);
+
+  // Give every slot in use, deleted or not, whose name equals `word` byte
+  // for byte (or whose number is `number`) the score `score`, or delete it.
+  // Each returns how many of them were current records before.
+  int change_score_named(const char* word, std::int32_t score);
+  int change_score_numbered(std::int32_t number, std::int32_t score);
+  int delete_named(const char* word);
+  int delete_numbered(std::int32_t number);
+
+  // Stores the rank the grade report gave slot `slot`. REQUIRES: slot < count().
+  void set_rank(int slot, std::int32_t rank) { a_[slot].rank = rank; }
+
+  // Calls visit(s) for every current record, in table order.
+  template <class Visit>
+  void for_each_current(Visit visit) const {
+    for (int i = 0; i < count_; ++i)
+      if (is_current(a_[i])) visit(a_[i]);
+  }
+
+  shared_line line_buffer = {};
+
+ private:
+  template <class Update>
+  int update(slot_list slots, Update update);
+
+  student_table a_ = {};
+  int count_ = 0;
+  student_index index_;
+};
+
+}  // namespace quillmark
