@@ -37,8 +37,8 @@ void widen_output_pipe(std::size_t size);
 
 // From here on a hangup or a termination request (closing the console
 // window, logging off, shutting down) ends the console input; an interrupt
-// (Ctrl-C) still abandons the program at once. A signal that was ignored
-// when the program started (nohup) stays ignored.
+// (Ctrl-C) or a quit (Ctrl-\) still abandons the program at once. A signal
+// that was ignored when the program started (nohup) stays ignored.
 void end_input_on_hangup();
 
 // True once the input was ended by a hangup, a termination request or a
@@ -46,8 +46,8 @@ void end_input_on_hangup();
 bool hung_up();
 
 // While held, the events that end or abandon the program wait; at release
-// they take effect: an interrupt ends the program as it would have, the
-// others only end the input. The save holds them so that it is never cut in
+// they take effect: an interrupt or a quit ends the program as it would
+// have, the others only end the input. The save holds them so that it is never cut in
 // half. Not nested.
 void hold_stop_signals();
 void release_stop_signals();

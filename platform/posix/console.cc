@@ -138,6 +138,7 @@ void hold_stop_signals() {
   sigaddset(&set, SIGHUP);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGQUIT);
   sigprocmask(SIG_BLOCK, &set, &mask_before);
 }
 
