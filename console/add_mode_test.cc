@@ -48,10 +48,25 @@ TEST(AddMode, AppendsEveryTypedLineUntilTheEscLine) {
       // others are no records either.
       {"esc\nESC \n ESC\nESC\r\nESC\n", "", "ESC\n", "",
        "此行不是“姓名 学号 成绩”，未添加: esc\n"
+       "结束请输入大写字母ESC\n"
        "此行不是“姓名 学号 成绩”，未添加: ESC \n"
        "此行不是“姓名 学号 成绩”，未添加:  ESC\n"
        "此行不是“姓名 学号 成绩”，未添加: ESC\\x0d\n"},
-      {"\x1b\nESC\n", "", "ESC\n", "", "姓名含有无效字符，未添加: \\x1b\n"},
+      // The Esc key, and esc in other cases, get a hint on how to end.
+      {"\x1b\nESC\n", "", "ESC\n", "", "姓名含有无效字符，未添加: \\x1b\n结束请输入大写字母ESC\n"},
+      {"Esc\neSC\nesC\nESc\nES\n", "", "ES\n", "",
+       "此行不是“姓名 学号 成绩”，未添加: Esc\n结束请输入大写字母ESC\n"
+       "此行不是“姓名 学号 成绩”，未添加: eSC\n结束请输入大写字母ESC\n"
+       "此行不是“姓名 学号 成绩”，未添加: esC\n结束请输入大写字母ESC\n"
+       "此行不是“姓名 学号 成绩”，未添加: ESc\n结束请输入大写字母ESC\n"
+       "此行不是“姓名 学号 成绩”，未添加: ES\n"},
+      // Full-width spaces and digits get a hint to use half-width ones.
+      {"孙悟空　20260120　80\n孙悟空 20260120 ８８\nESC\n", "", "ESC\n", "",
+       "此行不是“姓名 学号 成绩”，未添加: 孙悟空　20260120　80\n请用半角的空格和数字\n"
+       "此行不是“姓名 学号 成绩”，未添加: 孙悟空 20260120 ８８\n请用半角的空格和数字\n"},
+      // The trail byte of one character and the lead of the next are no A1 A1.
+      {"\xb0\xa1\xa1\xb0 1 x\nESC\n", "", "ESC\n", "",
+       "此行不是“姓名 学号 成绩”，未添加: \xb0\xa1\xa1\xb0 1 x\n"},
       {"A 1001 95 extra words\n\tB  1002\nESC\n", "", "ESC\n", "",
        "此行不是“姓名 学号 成绩”，未添加: A 1001 95 extra words\n"
        "此行不是“姓名 学号 成绩”，未添加: \\x09B  1002\n"},
@@ -62,10 +77,14 @@ TEST(AddMode, AppendsEveryTypedLineUntilTheEscLine) {
        "学号或成绩超出范围，未添加: 张伟 202601150001 95\n"
        "学号或成绩超出范围，未添加: A 1 -2147483649\n"},
       {"A 2147483647 -2147483648\nB -0 +5\r\nESC\n", "A|2147483647|-2147483648|0|1\nB|0|5|0|1\n",
-       "ESC\n", "", ""},
+       "ESC\n", "", "注意：成绩-2147483648不在0到100之间\n"},
+      // A score outside 0 to 100 is added, with a note.
+      {"林涛 20260151 150\nA 1 100\nB 2 0\nC 3 -1\nESC\n",
+       "林涛|20260151|150|0|1\nA|1|100|0|1\nB|2|0|0|1\nC|3|-1|0|1\n", "ESC\n", "",
+       "注意：成绩150不在0到100之间\n注意：成绩-1不在0到100之间\n"},
       {"张三 1005 88\nESC\n", "张三|1005|88|0|1\n", "ESC\n", "", ""},
       {"ABCDEFGHIJKLMN 1 2\nESC\n", "ABCDEFGHIJK|1|2|0|1\n", "ESC\n", "",
-       "姓名超过11字节，已截断为: ABCDEFGHIJK\n"},
+       "姓名超过5个汉字（11字节），已截断为: ABCDEFGHIJK\n"},
       // A refused line gets no cut warning.
       {"ABCDEFGHIJKLMN 1 x\nESC\n", "", "ESC\n", "",
        "此行不是“姓名 学号 成绩”，未添加: ABCDEFGHIJKLMN 1 x\n"},

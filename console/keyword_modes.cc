@@ -90,11 +90,10 @@ void change_mode(class_book& book, console io) {
           return;
         // Deleted records that match get the score too, but are not counted.
         const int current = book.change_score_named(line_buffer, score);
-        if (current > 0) warn_if_unusual_score(io.err, score);
-        // The name's length (a strlen) only when there is something to tell.
         if (current != 1)
           tell_matches(io.err, current, texts::change_not_found, line_buffer,
                        texts::matched_changed);
+        if (current > 0) warn_if_unusual_score(io.err, score);
       },
       [&] {
         std::int32_t number, score;
@@ -102,11 +101,11 @@ void change_mode(class_book& book, console io) {
             !read_number_or_tell(io, score, texts::change_number_unread))
           return;
         const int current = book.change_score_numbered(number, score);
-        if (current > 0) warn_if_unusual_score(io.err, score);
         // The text of the number only when there is something to tell.
         if (current != 1)
           tell_matches(io.err, current, texts::change_not_found, number_text(number).view(),
                        texts::matched_changed);
+        if (current > 0) warn_if_unusual_score(io.err, score);
       });
   put(io.out, texts::change_done);
 }

@@ -142,7 +142,11 @@ TEST(ChangeMode, SetsTheScoreOfEveryRecordMatchedByNameOrNumber) {
       {"学号\nESC\nA\n", "#", unchanged, "A\n", "输入的不是“学号 新分数”，未修改\n"},
       // The word read after 姓名 is no keyword line.
       {"姓名\n学号 5\n1002 1\nESC\n", "n", unchanged, "", "没有找到该学生，成绩未修改: 学号\n"},
-      {"学号\n1001 -5\n学号\n1003 250\nESC\n", "##", "-5 58 250 80 60x 40 88 50", ""},
+      // A score outside 0 to 100 is set, with a note; none when nothing matched.
+      {"学号\n1001 -5\n学号\n1003 250\nESC\n", "##", "-5 58 250 80 60x 40 88 50", "",
+       "注意：成绩-5不在0到100之间\n注意：成绩250不在0到100之间\n"},
+      {"学号\n9999 150\n姓名\nA 101\nESC\n", "#n", "101 58 101 80 60x 40 88 50", "",
+       "没有找到该学生，成绩未修改: 9999\n共有2名学生符合，均已修改\n注意：成绩101不在0到100之间\n"},
       {"esc\nESC \n学号\n1001 1\nESC\n", "#", "1 58 70 80 60x 40 88 50", ""},
       // The end of input ends the mode like the ESC line.
       {"", "", unchanged, ""},

@@ -82,7 +82,12 @@ TEST(Load, LoadThenSaveRewritesEachLineAsNameNumberScore) {
       {"A 0801 +5\r\nB 1 72.5\nC 1 2 x\n", "A 801 5\nB 1 72\nC 1 2\n",
        not_kept(1, "A 801 5") + not_kept(2, "B 1 72") + not_kept(3, "C 1 2")},
       // Control bytes in what is quoted show as hex.
-      {"A\x1b 1 2 x\n", "A\x1b 1 2\n", not_kept(1, "A\\x1b 1 2")},
+      // A name with a control byte is named once, and saved as it was.
+      {"A\x1b 1 2 x\n", "A\x1b 1 2\n",
+       testing::gbk("datain.txt第1行的姓名含有控制字符，显示时写作\\xNN\n") +
+           not_kept(1, "A\\x1b 1 2")},
+      {"B 1 2\n\x1b]0;x\x07 3 4\n", "B 1 2\n\x1b]0;x\x07 3 4\n",
+       testing::gbk("datain.txt第2行的姓名含有控制字符，显示时写作\\xNN\n")},
       // Bytes after a zero byte are not read into the record, so they are lost.
       {std::string("A 1 2\0x\nB 3 4\n", 13), "A 1 2\nB 3 4\n", not_kept(1, "A 1 2")},
       {std::string("\0x\nB 3 4\n", 9), "B 3 4\n", not_kept(1, "")},
@@ -101,14 +106,14 @@ TEST(Load, LineOf999BytesOrMoreLoadsInPiecesThatShareItsNumber) {
   const loaded exact(std::string(999, 'x') + "\nB 1 2\n");
   EXPECT_EQ(exact.book.count(), 2);
   EXPECT_EQ(saved(exact), "xxxxxxxxxxx 0 0\nB 1 2\n");
-  EXPECT_EQ(exact.err, testing::gbk("姓名超过11字节，已截断为: xxxxxxxxxxx\n") +
+  EXPECT_EQ(exact.err, testing::gbk("姓名超过5个汉字（11字节），已截断为: xxxxxxxxxxx\n") +
                            not_kept(1, "xxxxxxxxxxx 0 0"));
   // 2000 bytes on line 2: pieces of 999, 999 and 2 + line break; the third
   // piece is "xx\n". Line 3 is still line 3.
   const loaded longer("A 1 2\n" + std::string(2000, 'x') + "\nC 1 2 x\n");
   EXPECT_EQ(longer.book.count(), 5);
   EXPECT_EQ(saved(longer), "A 1 2\nxxxxxxxxxxx 0 0\nxxxxxxxxxxx 0 0\nxx 0 0\nC 1 2\n");
-  const std::string cut = testing::gbk("姓名超过11字节，已截断为: xxxxxxxxxxx\n");
+  const std::string cut = testing::gbk("姓名超过5个汉字（11字节），已截断为: xxxxxxxxxxx\n");
   EXPECT_EQ(longer.err, cut + not_kept(2, "xxxxxxxxxxx 0 0") + cut +
                             not_kept(2, "xxxxxxxxxxx 0 0") + not_kept(2, "xx 0 0") +
                             not_kept(3, "C 1 2"));
@@ -122,12 +127,12 @@ TEST(Load, CutNamesAreReportedOnStandardError) {
   const std::string name = testing::gbk("欧阳小明明明") + "A";  // 13 bytes
   const loaded l(name + " 1001 95\n");
   EXPECT_EQ(saved(l), testing::gbk("欧阳小明明") + " 1001 95\n");
-  EXPECT_EQ(l.err, testing::gbk("姓名超过11字节，已截断为: 欧阳小明明\n") +
+  EXPECT_EQ(l.err, testing::gbk("姓名超过5个汉字（11字节），已截断为: 欧阳小明明\n") +
                        not_kept(1, testing::gbk("欧阳小明明") + " 1001 95"));
   // A cut name shows its control bytes as hex.
   const loaded control("\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f\x10\x11 1 2\n");
   EXPECT_EQ(control.err.substr(0, control.err.find('\n') + 1),
-            testing::gbk("姓名超过11字节，已截断为: ") +
+            testing::gbk("姓名超过5个汉字（11字节），已截断为: ") +
                 "\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x0e\\x0f\\x10\n");
 }
 
@@ -154,18 +159,24 @@ TEST(Load, ExactlyAHundredRecordsLeaveNoRest) {
   EXPECT_EQ(l.err, "");
 }
 
-TEST(Load, BlankLinesDoNotCountTowardsAHundredButAfterThemTheRestIsKept) {
+TEST(Load, BlankLinesDoNotCountTowardsAHundredAndOnlyARecordAfterThemIsARest) {
   std::string hundred, records;
   for (int i = 0; i < 100; ++i) hundred += "\nS 1 2\n", records += "S 1 2\n";
   const loaded l(hundred, source::file);
   EXPECT_EQ(l.book.count(), 100);
   EXPECT_EQ(l.err, "");
   EXPECT_FALSE(has_tail(l.file));
-  // After the hundredth record even blank lines are the rest, kept and told.
-  const loaded more(hundred + "\n \n", source::file);
+  // Blank lines after the hundredth record are no more records than blank
+  // lines before it: no warning, and like those they are not saved.
+  const loaded blank(hundred + "\n \t\r\n", source::file);
+  EXPECT_EQ(blank.err, "");
+  EXPECT_FALSE(has_tail(blank.file));
+  EXPECT_EQ(saved(blank), records);
+  // A record after them makes the rest, blank lines and all, kept and told.
+  const loaded more(hundred + "\n \nT 3 4\n", source::file);
   EXPECT_EQ(more.book.count(), 100);
   EXPECT_EQ(more.err, testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n"));
-  EXPECT_EQ(saved(more), records + "\n \n");
+  EXPECT_EQ(saved(more), records + "\n \nT 3 4\n");
 }
 
 TEST(Load, NamesAFileThatLooksLikeUtf8OnceAfterTheOtherWarnings) {
@@ -198,7 +209,7 @@ TEST(Load, NamesAFileThatLooksLikeUtf8OnceAfterTheOtherWarnings) {
   const std::string long_name = "\xe5\xbc\xa0\xe5\xbc\xa0\xe5\xbc\xa0\xe5\xbc\xa0";  // 12 bytes
   const loaded all(long_name + " 1 2\n" + hundred);
   // Cut as GBK, that is after 10 bytes.
-  EXPECT_EQ(all.err, testing::gbk("姓名超过11字节，已截断为: ") + long_name.substr(0, 10) + "\n" +
+  EXPECT_EQ(all.err, testing::gbk("姓名超过5个汉字（11字节），已截断为: ") + long_name.substr(0, 10) + "\n" +
                          not_kept(1, long_name.substr(0, 10) + " 1 2") +
                          testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n") +
                          utf8_warning);

@@ -43,7 +43,7 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
       {texts::input_failed, "读取输入失败: "},
       {texts::output_failed, "输出失败: "},
       {texts::overflow, "数据文件超过100条记录，其余内容未读入，保存时原样保留\n"},
-      {texts::name_cut, "姓名超过11字节，已截断为: "},
+      {texts::name_cut, "姓名超过5个汉字（11字节），已截断为: "},
       {texts::table_full, "记录已满，最多100条，此行未添加\n"},
       {texts::unknown_argument, "未知参数: "},
       {texts::usage_hint, "本程序不带参数；用法见 --help\n"},
@@ -70,12 +70,50 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
       {texts::line_not_kept, "行无法按原样保存，将保存为: "},
       {texts::looks_utf8,
        "datain.txt似乎是UTF-8编码，本程序读写GBK；请先转换: iconv -f UTF-8 -t GBK\n"},
+      {texts::usage_start_windows,
+       "双击datain.txt所在文件夹中的quillmark.exe，或在cmd.exe中进入该文件夹后输入quillmark\n"},
+      {texts::score_out_of_range_prefix, "注意：成绩"},
+      {texts::score_out_of_range, "不在0到100之间\n"},
+      {texts::no_data_file, "datain.txt不存在，退出时将新建\n"},
+      {texts::esc_hint, "结束请输入大写字母ESC\n"},
+      {texts::half_width_hint, "请用半角的空格和数字\n"},
+      {texts::hard_links_prefix, "注意：datain.txt另有"},
+      {texts::hard_links, "个硬链接，保存后那些名字仍是原来的内容\n"},
+      {texts::planted_link, "这是他人放在共享文件夹中的链接"},
+      {texts::not_locked, "注意：无法锁定datain.txt所在的文件夹，请勿同时用另一个程序修改它\n"},
+      {texts::control_name_prefix, "datain.txt第"},
+      {texts::control_name, "行的姓名含有控制字符，显示时写作\\xNN\n"},
+      {texts::attribute_dropped_prefix, "注意：datain.txt的扩展属性"},
+      {texts::attribute_dropped, "无法保留\n"},
+      {texts::press_any_key, "按任意键关闭窗口\n"},
+      {texts::interrupt_again, "再按一次Ctrl+C放弃本次的所有修改；输入e保存并退出\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.bytes, gbk(c.utf8)) << c.utf8;
   EXPECT_EQ(texts::menu, testing::menu_lines());
-  EXPECT_EQ(texts::usage, testing::usage());
+  EXPECT_EQ(std::string(texts::usage) + std::string(texts::usage_start_luit), testing::usage());
   EXPECT_EQ(texts::load_done, testing::load_done());
   EXPECT_EQ(texts::saved, testing::saved());
+}
+
+TEST(Texts, GiveTheReasonsOfTheCommonSystemErrorsInChinese) {
+  const struct {
+    const char* name;
+    const char* utf8;
+  } cases[] = {
+      {"ENOSPC", "磁盘已满"},       {"EDQUOT", "超出磁盘配额"},
+      {"EACCES", "没有权限"},       {"EPERM", "没有权限"},
+      {"EROFS", "只读的文件系统"},  {"EIO", "读写错误"},
+      {"ENOENT", "不存在"},         {"EISDIR", "是文件夹"},
+      {"ENOTDIR", "路径中有一项不是文件夹"}, {"EMFILE", "打开的文件太多"},
+      {"ENFILE", "打开的文件太多"}, {"EFBIG", "文件太大"},
+      {"ELOOP", "链接太多"},        {"ENAMETOOLONG", "名字太长"},
+      {"ETXTBSY", "正被使用"},      {"EBUSY", "正被使用"},
+  };
+  ASSERT_EQ(std::size(texts::error_reasons), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(texts::error_reasons[i].name, cases[i].name);
+    EXPECT_EQ(texts::error_reasons[i].reason, gbk(cases[i].utf8)) << cases[i].name;
+  }
 }
 
 TEST(Texts, UseTheCurlyQuotesAndPlainComma) {

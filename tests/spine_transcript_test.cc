@@ -190,7 +190,7 @@ TEST(Spine, LongNameIsCutToElevenBytesAndReported) {
   // sixth character, so the name keeps five.
   write_file(dir.file("datain.txt"), gbk("欧阳小明明明") + "A 1001 95\n");
   const program_result r = run_program(full_binary, dir.path(), "e\n");
-  EXPECT_EQ(r.err, gbk("姓名超过11字节，已截断为: 欧阳小明明\n"
+  EXPECT_EQ(r.err, gbk("姓名超过5个汉字（11字节），已截断为: 欧阳小明明\n"
                        "datain.txt第1行无法按原样保存，将保存为: 欧阳小明明 1001 95\n"
                        "原来的datain.txt已保存为datain.txt.bak\n"));
   EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("欧阳小明明") + " 1001 95\n");
