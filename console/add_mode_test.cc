@@ -64,9 +64,9 @@ TEST(AddMode, AppendsEveryTypedLineUntilTheEscLine) {
       {"孙悟空　20260120　80\n孙悟空 20260120 ８８\nESC\n", "", "ESC\n", "",
        "此行不是“姓名 学号 成绩”，未添加: 孙悟空　20260120　80\n请用半角的空格和数字\n"
        "此行不是“姓名 学号 成绩”，未添加: 孙悟空 20260120 ８８\n请用半角的空格和数字\n"},
-      // The trail byte of one character and the lead of the next are no A1 A1.
-      {"\xb0\xa1\xa1\xb0 1 x\nESC\n", "", "ESC\n", "",
-       "此行不是“姓名 学号 成绩”，未添加: \xb0\xa1\xa1\xb0 1 x\n"},
+      // 啊“ is B0 A1 A1 B0: the trail byte of one character and the lead
+      // of the next are no full-width space.
+      {"啊“ 1 x\nESC\n", "", "ESC\n", "", "此行不是“姓名 学号 成绩”，未添加: 啊“ 1 x\n"},
       {"A 1001 95 extra words\n\tB  1002\nESC\n", "", "ESC\n", "",
        "此行不是“姓名 学号 成绩”，未添加: A 1001 95 extra words\n"
        "此行不是“姓名 学号 成绩”，未添加: \\x09B  1002\n"},

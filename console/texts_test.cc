@@ -70,8 +70,6 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
       {texts::line_not_kept, "行无法按原样保存，将保存为: "},
       {texts::looks_utf8,
        "datain.txt似乎是UTF-8编码，本程序读写GBK；请先转换: iconv -f UTF-8 -t GBK\n"},
-      {texts::usage_start_windows,
-       "双击datain.txt所在文件夹中的quillmark.exe，或在cmd.exe中进入该文件夹后输入quillmark\n"},
       {texts::score_out_of_range_prefix, "注意：成绩"},
       {texts::score_out_of_range, "不在0到100之间\n"},
       {texts::no_data_file, "datain.txt不存在，退出时将新建\n"},
@@ -90,7 +88,9 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.bytes, gbk(c.utf8)) << c.utf8;
   EXPECT_EQ(texts::menu, testing::menu_lines());
-  EXPECT_EQ(std::string(texts::usage) + std::string(texts::usage_start_luit), testing::usage());
+  EXPECT_EQ(texts::usage_start_luit, "On a UTF-8 terminal run: luit -encoding GBK quillmark\n");
+  EXPECT_EQ(texts::usage_start_windows, testing::windows_start_line());
+  EXPECT_EQ(std::string(texts::usage) + testing::usage_start_line(), testing::usage());
   EXPECT_EQ(texts::load_done, testing::load_done());
   EXPECT_EQ(texts::saved, testing::saved());
 }
@@ -100,14 +100,22 @@ TEST(Texts, GiveTheReasonsOfTheCommonSystemErrorsInChinese) {
     const char* name;
     const char* utf8;
   } cases[] = {
-      {"ENOSPC", "磁盘已满"},       {"EDQUOT", "超出磁盘配额"},
-      {"EACCES", "没有权限"},       {"EPERM", "没有权限"},
-      {"EROFS", "只读的文件系统"},  {"EIO", "读写错误"},
-      {"ENOENT", "不存在"},         {"EISDIR", "是文件夹"},
-      {"ENOTDIR", "路径中有一项不是文件夹"}, {"EMFILE", "打开的文件太多"},
-      {"ENFILE", "打开的文件太多"}, {"EFBIG", "文件太大"},
-      {"ELOOP", "链接太多"},        {"ENAMETOOLONG", "名字太长"},
-      {"ETXTBSY", "正被使用"},      {"EBUSY", "正被使用"},
+      {"ENOSPC", "磁盘已满"},
+      {"EDQUOT", "超出磁盘配额"},
+      {"EACCES", "没有权限"},
+      {"EPERM", "没有权限"},
+      {"EROFS", "只读的文件系统"},
+      {"EIO", "读写错误"},
+      {"ENOENT", "不存在"},
+      {"EISDIR", "是文件夹"},
+      {"ENOTDIR", "路径中有一项不是文件夹"},
+      {"EMFILE", "打开的文件太多"},
+      {"ENFILE", "打开的文件太多"},
+      {"EFBIG", "文件太大"},
+      {"ELOOP", "链接太多"},
+      {"ENAMETOOLONG", "名字太长"},
+      {"ETXTBSY", "正被使用"},
+      {"EBUSY", "正被使用"},
   };
   ASSERT_EQ(std::size(texts::error_reasons), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {

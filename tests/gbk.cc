@@ -1,28 +1,6 @@
 #include "tests/gbk.h"
 
-#include <iconv.h>
-
-#include <cstdio>
-#include <cstdlib>
-
 namespace quillmark::testing {
-
-std::string gbk(std::string_view utf8) {
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) std::abort();
-  std::string out(utf8.size() * 2 + 1, '\0');
-  char* in_p = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* out_p = out.data();
-  std::size_t out_left = out.size();
-  if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<std::size_t>(-1)) {
-    std::fprintf(stderr, "no GBK form for: %.*s\n", static_cast<int>(utf8.size()), utf8.data());
-    std::abort();
-  }
-  iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
-}
 
 std::string menu_lines() {
   return gbk(
@@ -34,23 +12,27 @@ std::string menu_lines() {
       "d 删除某个学生的信息\n");
 }
 
+std::string windows_start_line() {
+  return gbk(
+      "双击datain.txt所在文件夹中的quillmark.exe，或在cmd.exe中进入该文件夹后输入quillmark\n");
+}
+
 std::string load_done() { return gbk("从文本信息读入完毕\n"); }
 
 std::string saved() { return gbk("修改后的信息已经保存\n"); }
 
 std::string usage() {
-  return gbk(
-      "用法: quillmark 或 quillmark-basic，不带参数\n"
-      "班级考试成绩登记簿：记录保存在当前文件夹的datain.txt中（GBK编码），\n"
-      "启动时读入，退出时保存。每行输入一个命令，只看第一个字符:\n"
-      "a 添加成绩记录\n"
-      "b 修改成绩\n"
-      "c 显示成绩详细信息\n"
-      "d 删除某个学生的信息\n"
-      "e 保存修改并退出系统\n"
-      "quillmark-basic是简化版，只有a、b和e。\n"
-      "详细说明见 man quillmark\n"
-      "On a UTF-8 terminal run: luit -encoding GBK quillmark\n");
+  return gbk("用法: quillmark 或 quillmark-basic，不带参数\n"
+             "班级考试成绩登记簿：记录保存在当前文件夹的datain.txt中（GBK编码），\n"
+             "启动时读入，退出时保存。每行输入一个命令，只看第一个字符:\n"
+             "a 添加成绩记录\n"
+             "b 修改成绩\n"
+             "c 显示成绩详细信息\n"
+             "d 删除某个学生的信息\n"
+             "e 保存修改并退出系统\n"
+             "quillmark-basic是简化版，只有a、b和e。\n"
+             "详细说明见 man quillmark\n") +
+         usage_start_line();
 }
 
 std::string add_prompt() { return gbk(utf8::add_prompt); }

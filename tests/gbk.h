@@ -6,7 +6,7 @@
 
 namespace quillmark::testing {
 
-// Converts UTF-8 text to GBK with the C library's iconv; aborts the test
+// Converts UTF-8 text to GBK (iconv, or Windows' own code page 936); aborts the test
 // program if the text has no GBK form.
 std::string gbk(std::string_view utf8);
 
@@ -17,8 +17,14 @@ std::string menu_lines();
 std::string load_done();
 std::string saved();
 
-// What --help prints, in GBK but for its last, ASCII line.
+// What --help prints, in GBK, ending with usage_start_line().
 std::string usage();
+
+// The usage's last line, on how to start the program: through luit on a
+// UTF-8 terminal, or on the Windows console (also for the .exe files run
+// under Wine, where QUILLMARK_TARGET is "windows").
+std::string usage_start_line();
+std::string windows_start_line();
 
 // What add, change and delete mode print, in UTF-8, for tests that write a
 // whole expected screen in UTF-8 and convert it at once.

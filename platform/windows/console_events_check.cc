@@ -1,0 +1,95 @@
+// The console events' paths under Wine, which cannot close a console window:
+// the handler is run on a thread of its own, as Windows runs it, while the
+// main thread waits in a read of standard input. Run with standard input a
+// pipe that stays open and silent (`sleep 20 | wine console_events_check.exe
+// CASE`), or, for "close", the console of a terminal (tmux): Wine 8 cancels
+// a waiting console read but not a waiting pipe read. The exit status tells
+// the outcome: 0 passed, 130 where an interrupt must end the process,
+// anything else failed.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/windows/console_events.h"
+
+namespace {
+
+using namespace quillmark::platform;
+
+DWORD WINAPI send_event_later(void* event) {
+  Sleep(300);
+  run_console_event(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(event)));
+  return 0;
+}
+
+void send_from_thread(DWORD event) {
+  CreateThread(nullptr, 0, send_event_later, reinterpret_cast<void*>(std::uintptr_t{event}), 0,
+               nullptr);
+}
+
+int fail(const char* why) {
+  std::fprintf(stderr, "failed: %s\n", why);
+  return 1;
+}
+
+// A close event ends the read that waits, and every later one.
+int close_ends_the_waiting_read(DWORD event) {
+  end_input_on_hangup();
+  send_from_thread(event);
+  char buffer[64];
+  int error = 0;
+  const ULONGLONG start = GetTickCount64();
+  if (read_input(buffer, sizeof buffer, error) != 0) return fail("the read gave bytes");
+  if (GetTickCount64() - start > 2000) return fail("the read ended late");
+  if (!hung_up()) return fail("no hangup noted");
+  if (read_input(buffer, sizeof buffer, error) != 0) return fail("a later read gave bytes");
+  return 0;
+}
+
+// A read that begins after a close event finds the end of input at once.
+int read_after_close_ends() {
+  end_input_on_hangup();
+  send_from_thread(CTRL_CLOSE_EVENT);
+  Sleep(800);
+  char buffer[64];
+  int error = 0;
+  if (!hung_up()) return fail("no hangup noted");
+  if (read_input(buffer, sizeof buffer, error) != 0) return fail("the read gave bytes");
+  return 0;
+}
+
+// Before end_input_on_hangup() a close event is left to the default action.
+int close_before_end_input_is_not_handled() {
+  if (run_console_event(CTRL_CLOSE_EVENT)) return fail("the event was handled");
+  return hung_up() ? fail("a hangup noted") : 0;
+}
+
+// During the save an interrupt waits, and ends the process at the release.
+int interrupt_waits_for_the_save() {
+  hold_stop_signals();
+  if (!run_console_event(CTRL_C_EVENT)) return fail("the event was not handled");
+  std::fprintf(stderr, "still running during the save\n");
+  release_stop_signals();
+  return fail("the release did not end the process");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (prepare_standard_streams() != 0) return fail("no streams");
+  const char* which = argc > 1 ? argv[1] : "";
+  if (std::strcmp(which, "close") == 0) return close_ends_the_waiting_read(CTRL_CLOSE_EVENT);
+  if (std::strcmp(which, "logoff") == 0) return close_ends_the_waiting_read(CTRL_LOGOFF_EVENT);
+  if (std::strcmp(which, "shutdown") == 0) return close_ends_the_waiting_read(CTRL_SHUTDOWN_EVENT);
+  if (std::strcmp(which, "read-after-close") == 0) return read_after_close_ends();
+  if (std::strcmp(which, "close-early") == 0) return close_before_end_input_is_not_handled();
+  if (std::strcmp(which, "interrupt-held") == 0) return interrupt_waits_for_the_save();
+  if (std::strcmp(which, "interrupt") == 0) {
+    run_console_event(CTRL_C_EVENT);
+    return fail("the interrupt did not end the process");
+  }
+  return fail("no such case");
+}

@@ -1,0 +1,184 @@
+// The save's file operations on Windows: a new file beside the old one,
+// FlushFileBuffers, and ReplaceFileW or MoveFileExW to put it in place,
+// retried while a virus scanner or the search indexer has a file open.
+#include "platform/save_files.h"
+
+#include <windows.h>
+// RtlGenRandom (advapi32's SystemFunction036): random bytes without bcrypt.
+#include <ntsecapi.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/windows/win32.h"
+
+namespace quillmark::platform {
+namespace {
+
+// Six letters or digits. The name only has to be new: CREATE_NEW makes the
+// create safe whatever the letters are.
+void six_letters(char* out) {
+  static constexpr char alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6];
+  if (!RtlGenRandom(bytes, sizeof bytes)) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    unsigned long long mix = static_cast<unsigned long long>(now.QuadPart) ^
+                             (static_cast<unsigned long long>(GetCurrentProcessId()) << 20);
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(mix);
+      mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+      mix ^= mix >> 29;
+    }
+  }
+  for (int i = 0; i < 6; ++i) out[i] = alphabet[bytes[i] % (sizeof alphabet - 1)];
+  out[6] = '\0';
+}
+
+// The identity of the file `path` names, looked at without reading it.
+int look(const char* path, file_identity& identity) {
+  identity = file_identity{};
+  const HANDLE h = CreateFileA(path, FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? 0 : errno_from(code);
+  }
+  const int error = identity_from(h, identity);
+  CloseHandle(h);
+  return error;
+}
+
+// A name in the ANSI code page as a full UTF-16 path, for the wide calls;
+// false when it does not fit. Wine's ReplaceFileW finds the replaced file's
+// folder from its path, which a bare name does not give.
+bool widen(const char* name, wchar_t (&out)[path_capacity]) {
+  wchar_t relative[path_capacity];
+  if (MultiByteToWideChar(CP_ACP, 0, name, -1, relative, path_capacity) <= 0) return false;
+  const DWORD length = GetFullPathNameW(relative, path_capacity, out, nullptr);
+  return length > 0 && length < path_capacity;
+}
+
+bool read_only(const wchar_t* name) {
+  const DWORD attributes = GetFileAttributesW(name);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// Runs `step` until it succeeds or fails for a reason that waiting does not
+// mend. A virus scanner or the search indexer opens a new or replaced file
+// for a moment: a sharing violation or access denied is tried again for
+// about two seconds (as SQLite and Git for Windows do), unless `target` is
+// read-only, which no waiting changes. Returns 0 or an errno value.
+template <class Step>
+int with_retries(const wchar_t* target, Step step) {
+  constexpr int retries = 12;  // 25 ms, 50 ms, ... 300 ms: 1.95 s in all
+  for (int attempt = 0;; ++attempt) {
+    if (step()) return 0;
+    const DWORD code = GetLastError();
+    if (code == ERROR_ACCESS_DENIED && read_only(target)) return EACCES;
+    const bool passing = code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED ||
+                         code == ERROR_LOCK_VIOLATION || code == ERROR_UNABLE_TO_REMOVE_REPLACED ||
+                         code == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+    if (!passing || attempt == retries) return errno_from(code);
+    Sleep(static_cast<DWORD>(25 * (attempt + 1)));
+  }
+}
+
+}  // namespace
+
+int look_at_name(const data_folder& folder, old_file& old) {
+  old = old_file{};
+  if (const int error = look(folder.name, old.identity)) return error;
+  if (old.identity.exists) old.mode = GetFileAttributesA(folder.name);
+  return 0;
+}
+
+int look_at_path(const char* path, file_identity& identity) { return look(path, identity); }
+
+int create_new_file(const data_folder*, const char* prefix, char (&name)[path_capacity], file& f) {
+  // The held folder is the working folder on Windows, so a name relative to
+  // it serves both.
+  f = file{};
+  char letters[7];
+  for (int tries = 0; tries < 100; ++tries) {
+    six_letters(letters);
+    const int length = std::snprintf(name, sizeof name, "%s%s", prefix, letters);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof name) return ENAMETOOLONG;
+    const HANDLE h =
+        CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      f.handle = to_handle_value(h);
+      return 0;
+    }
+    const DWORD code = GetLastError();
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return errno_from(code);
+  }
+  return EEXIST;
+}
+
+// ReplaceFileW gives the new file the old one's security descriptor,
+// attributes and streams; a new file in a folder takes the folder's, as a
+// fresh one would. Nothing is dropped.
+int take_attributes(const data_folder&, file, const old_file&, void (*)(void*, const char*),
+                    void*) {
+  return 0;
+}
+
+// A recovery file in the working folder gets its permissions from it, and
+// %TEMP% is the user's own.
+int make_private(file) { return 0; }
+
+int sync_file(file f) { return FlushFileBuffers(handle_of(f)) ? 0 : last_errno(); }
+
+int open_old(const data_folder& folder, file& f) {
+  f = file{};
+  const HANDLE h =
+      CreateFileA(folder.name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return last_errno();
+  f.handle = to_handle_value(h);
+  return 0;
+}
+
+int put_in_place(const data_folder& folder, const char* temporary, bool old_exists) {
+  wchar_t target[path_capacity], source[path_capacity];
+  if (!widen(folder.name, target) || !widen(temporary, source)) return ENAMETOOLONG;
+  // The handle that kept writers off the old file would also keep the
+  // replace from removing it.
+  release_data_file_guard();
+  if (!old_exists) {
+    // Without MOVEFILE_REPLACE_EXISTING: a file made meanwhile gives EEXIST.
+    return with_retries(target,
+                        [&] { return MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH) != 0; });
+  }
+  if (read_only(target)) return EACCES;
+  return with_retries(target, [&] {
+    return ReplaceFileW(target, source, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr) != 0;
+  });
+}
+
+int rename_in_folder(const data_folder&, const char* from, const char* to) {
+  wchar_t target[path_capacity], source[path_capacity];
+  if (!widen(to, target) || !widen(from, source)) return ENAMETOOLONG;
+  return with_retries(target, [&] {
+    return MoveFileExW(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  });
+}
+
+void remove_file(const data_folder*, const char* name) { DeleteFileA(name); }
+
+// NTFS journals the rename itself: once MoveFileExW or ReplaceFileW returns,
+// it outlives a crash.
+void sync_folder(const data_folder&) {}
+
+const char* temporary_folder() {
+  static char folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof folder, folder);
+  if (length == 0 || length >= sizeof folder) return "";
+  return folder;
+}
+
+}  // namespace quillmark::platform
