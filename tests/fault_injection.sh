@@ -130,6 +130,33 @@ path_calls() {
     }' "$1"
 }
 
+# The steps of the save on its temporary file, in the order of the trace:
+# the writes into it (once, however many), its fsync, its close, the rename
+# over the data file, and the fsync of the folder after it. A save whose new
+# content might not be on disk before the rename makes it visible, or whose
+# rename might not outlive a crash, shows another order.
+save_order() {
+  awk '
+    function quoted(line) { sub(/^[^"]*"/, "", line); sub(/".*/, "", line); return line }
+    /O_CREAT/ && /\.saving-/ {
+      ret = $0; sub(/.*\) += /, "", ret)
+      file_of[ret] = quoted($0)
+      next
+    }
+    renamed && /^fsync\(/ { steps = steps " fsync"; renamed = 0; next }
+    /^(write|fsync|close)\(/ {
+      fd = $0; sub(/^[a-z]+\(/, "", fd); sub(/[,)].*/, "", fd)
+      if (!(fd in file_of)) next
+      name = file_of[fd]; call = $0; sub(/\(.*/, "", call)
+      if (!(call == "write" && last[name] == "write")) steps_of[name] = steps_of[name] " " call
+      last[name] = call
+      if (call == "close") delete file_of[fd]
+      next
+    }
+    /^rename/ && /\.saving-/ && /, "datain\.txt"\)/ { steps = steps_of[quoted($0)] " rename"; renamed = 1; next }
+    END { sub(/^ /, "", steps); print steps }' "$1"
+}
+
 # Lists the temporary files beside the data file, in any folder of the scenario.
 temporaries() { find "$1" -name 'datain.txt.saving-??????' | sort; }
 
@@ -168,6 +195,11 @@ run_scenario() {
     fail reference "permission bits not kept"
   fi
   [ -z "$(temporaries "$work/run")" ] || fail reference "temporary file left"
+
+  local order
+  order=$(save_order "$work/trace")
+  [ "$order" = "write fsync close rename fsync" ] ||
+    fail reference "the save's steps are not write, fsync, close, rename, fsync of the folder: $order"
 
   local calls
   calls=$(path_calls "$work/trace")
