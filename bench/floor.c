@@ -1,15 +1,21 @@
 /* F, the floor of every workload: the least work that any program doing
  * quillmark's job must do, and nothing else.
  *
- *   1. open datain.txt and read the class: the whole file, or in copy mode
- *      only as far as the end of its 100th line;
- *   2. read all of standard input, 64 KiB per read;
- *   3. write OUTPUT_BYTES bytes to standard output, 1 MiB per writev, from
+ *   1. claim the data folder: open it, lock it with flock (exclusive, not
+ *      waiting) and list it once, getdents64 until the end, as the job
+ *      must to find its file;
+ *   2. open datain.txt, take its identity with fstat and read the class:
+ *      the whole file, or in copy mode only as far as the end of its 100th
+ *      line;
+ *   3. read all of standard input, 64 KiB per read;
+ *   4. write OUTPUT_BYTES bytes to standard output, 1 MiB per writev, from
  *      one 64 KiB block that is already in the cache (the block that the
  *      reads just filled, named sixteen times in each writev);
- *   4. save datain.txt the way quillmark does: lstat and stat of the file,
- *      a temporary file beside it (mkostemp), fchmod, write, fsync, close,
- *      rename over the old file, fsync of the folder.
+ *   5. save datain.txt the way quillmark does: a temporary file beside it
+ *      (mkostemp), fchmod, write, fsync, close; then look at the name twice,
+ *      stat through the path and fstatat in the held folder, both checked
+ *      against the identity of step 2; rename over the old file inside the
+ *      held folder, fsync of the folder.
  *
  * In copy mode the bytes after the 100th line go from the old file to the
  * temporary one with copy_file_range, inside the kernel, before the fsync:
@@ -31,7 +37,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -45,6 +53,7 @@ enum {
 static char block[block_size];
 static char made_block[4 * block_size];
 static char class_text[class_bytes];
+static char listing[1 << 15];
 
 static void fail(const char* what) {
   perror(what);
@@ -100,6 +109,22 @@ static void write_made_output(long long size) {
   }
 }
 
+/* Opens the current folder, locks it and lists it to the end; returns the
+ * held descriptor. */
+static int claim_folder(void) {
+  const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) fail(".");
+  if (flock(folder, LOCK_EX | LOCK_NB) != 0) fail("flock");
+  long n;
+  while ((n = syscall(SYS_getdents64, folder, listing, sizeof listing)) != 0)
+    if (n < 0) fail("getdents64");
+  return folder;
+}
+
+static int same_file(const struct stat* a, const struct stat* b) {
+  return a->st_dev == b->st_dev && a->st_ino == b->st_ino;
+}
+
 static const char usage[] = "usage: floor OUTPUT_BYTES [copy] [made]\n";
 
 int main(int argc, char** argv) {
@@ -120,8 +145,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  const int in = open("datain.txt", O_RDONLY | O_CLOEXEC);
+  const int folder = claim_folder();
+  const int in = openat(folder, "datain.txt", O_RDONLY | O_CLOEXEC);
   if (in < 0) fail("datain.txt");
+  struct stat identity;
+  if (fstat(in, &identity) != 0) fail("fstat");
   size_t class_length;
   off_t rest_offset = 0, rest_length = 0;
   if (copy) {
@@ -132,10 +160,8 @@ int main(int argc, char** argv) {
     for (int lines = 0; lines < class_size && at < got; ++at)
       if (class_text[at] == '\n') ++lines;
     class_length = at;
-    struct stat st;
-    if (fstat(in, &st) != 0) fail("fstat");
     rest_offset = (off_t)class_length;
-    rest_length = st.st_size - rest_offset;
+    rest_length = identity.st_size - rest_offset;
   } else {
     class_length = read_up_to(in, class_text, sizeof class_text);
     if (class_length == sizeof class_text) {
@@ -157,12 +183,10 @@ int main(int argc, char** argv) {
     write_output(output_bytes);
   }
 
-  struct stat st;
-  if (lstat("datain.txt", &st) != 0 || stat("datain.txt", &st) != 0) fail("stat");
   char temporary[] = "datain.txt.XXXXXX";
   const int fd = mkostemp(temporary, O_CLOEXEC);
   if (fd < 0) fail("mkostemp");
-  if (fchmod(fd, st.st_mode & 07777) != 0) fail("fchmod");
+  if (fchmod(fd, identity.st_mode & 07777) != 0) fail("fchmod");
   if (write(fd, class_text, class_length) != (ssize_t)class_length) fail("write");
   while (rest_length > 0) {
     const ssize_t n = copy_file_range(in, &rest_offset, fd, NULL, (size_t)rest_length, 0);
@@ -172,10 +196,17 @@ int main(int argc, char** argv) {
   if (fsync(fd) != 0) fail("fsync");
   close(fd);
   close(in);
-  if (rename(temporary, "datain.txt") != 0) fail("rename");
-  const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) fail(".");
-  fsync(folder);
+  /* The name must still be the file that was read, seen both ways. */
+  struct stat by_path, in_folder;
+  if (stat("datain.txt", &by_path) != 0 ||
+      fstatat(folder, "datain.txt", &in_folder, AT_SYMLINK_NOFOLLOW) != 0)
+    fail("stat");
+  if (!same_file(&by_path, &identity) || !same_file(&in_folder, &identity)) {
+    fputs("floor: datain.txt changed meanwhile\n", stderr);
+    return 1;
+  }
+  if (renameat(folder, temporary, folder, "datain.txt") != 0) fail("rename");
+  if (fsync(folder) != 0) fail("fsync");
   close(folder);
   return 0;
 }

@@ -8,7 +8,7 @@
  * over unchanged; the last of those lines is cut short to end at exactly
  * that length, as a file that outgrew the table may be.
  *
- * usage: workloads FOLDER MENU_LINES REPORTS CHANGES
+ * usage: workloads FOLDER MENU_LINES REPORTS CHANGES ROUNDS
  *        workloads --long FILE REST_BYTES
  */
 #include <stdio.h>
@@ -94,14 +94,15 @@ static int write_long(const char* path, long long rest) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && strcmp(argv[1], "--long") == 0) return write_long(argv[2], atoll(argv[3]));
-  if (argc != 5) {
+  if (argc != 6) {
     fprintf(stderr,
-            "usage: workloads FOLDER MENU_LINES REPORTS CHANGES\n"
+            "usage: workloads FOLDER MENU_LINES REPORTS CHANGES ROUNDS\n"
             "       workloads --long FILE REST_BYTES\n");
     return 2;
   }
   const char* folder = argv[1];
   const long menu_lines = atol(argv[2]), reports = atol(argv[3]), changes = atol(argv[4]);
+  const long rounds = atol(argv[5]);
 
   FILE* f = create(folder, "datain.txt");
   write_class(f);
@@ -134,6 +135,18 @@ int main(int argc, char** argv) {
     fprintf(f, "%s%ld %u\nESC\n", number_keyword, numbers[by_number], next(101));
   }
   fputs("c\ne\n", f);
+  finish(f);
+
+  /* A teacher's term: rounds of a change dialogue that changes one score
+   * by number and one by name, then the report, which each change makes
+   * anew. */
+  f = create(folder, "term.in");
+  for (long i = 0; i < rounds; ++i) {
+    const unsigned by_number = next(class_size), by_name = next(class_size);
+    fprintf(f, "b\n%s%ld %u\n", number_keyword, numbers[by_number], next(101));
+    fprintf(f, "%s%s %u\nESC\nc\n", name_keyword, names[by_name], next(101));
+  }
+  fputs("e\n", f);
   finish(f);
   return 0;
 }
