@@ -1,5 +1,10 @@
 #include "tests/gbk.h"
 
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/console.h"
+
 namespace quillmark::testing {
 
 std::string menu_lines() {
@@ -10,6 +15,15 @@ std::string menu_lines() {
       "c 显示成绩详细信息\n"
       "e 保存修改并退出系统\n"
       "d 删除某个学生的信息\n");
+}
+
+std::string usage_start_line() {
+  // The .exe files under Wine are run from the Linux build's tests.
+  const char* target = std::getenv("QUILLMARK_TARGET");
+  if (platform::console_speaks_gbk() ||
+      (target != nullptr && std::string_view(target) == "windows"))
+    return windows_start_line();
+  return "On a UTF-8 terminal run: luit -encoding GBK quillmark\n";
 }
 
 std::string windows_start_line() {

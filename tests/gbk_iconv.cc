@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 #include "tests/gbk.h"
 
@@ -24,12 +23,6 @@ std::string gbk(std::string_view utf8) {
   iconv_close(cd);
   out.resize(out.size() - out_left);
   return out;
-}
-
-std::string usage_start_line() {
-  const char* target = std::getenv("QUILLMARK_TARGET");
-  if (target != nullptr && std::string_view(target) == "windows") return windows_start_line();
-  return "On a UTF-8 terminal run: luit -encoding GBK quillmark\n";
 }
 
 }  // namespace quillmark::testing
