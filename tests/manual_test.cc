@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -17,13 +18,30 @@ namespace {
 // and the Chinese one.
 constexpr const char* pages[] = {"quillmark.1.in", "zh_CN/quillmark.1.in"};
 
-// A page's source in GBK, with roff's \- read as the minus sign it prints.
+// The heading of each page's section on the Windows edition, in UTF-8.
+constexpr const char* windows_headings[] = {".SH WINDOWS\n", ".SH Windows 版\n"};
+
+// A page's source in GBK, with roff's \- and \e read as the minus sign and
+// the backslash they print.
 std::string manual_in_gbk(const char* name) {
   const auto page = std::filesystem::path(__FILE__).parent_path().parent_path() / "man" / name;
   const std::string utf8 = testing::read_file(page.string());
   EXPECT_NE(utf8, "<missing>") << page;
-  std::string text = testing::gbk(utf8);
-  for (std::size_t at = 0; (at = text.find("\\-", at)) != std::string::npos;) text.erase(at, 1);
+  const std::string gbk = testing::gbk(utf8);
+  std::string text;
+  for (std::size_t at = 0; at < gbk.size(); ++at) {
+    // A GBK character goes over whole: its trail byte may be a backslash.
+    if (static_cast<unsigned char>(gbk[at]) >= 0x81 && at + 1 < gbk.size()) {
+      text += gbk.substr(at++, 2);
+      continue;
+    }
+    if (gbk[at] == '\\' && at + 1 < gbk.size() && (gbk[at + 1] == '-' || gbk[at + 1] == 'e')) {
+      text += gbk[at + 1] == '-' ? '-' : '\\';
+      ++at;
+      continue;
+    }
+    text += gbk[at];
+  }
   return text;
 }
 
@@ -92,6 +110,21 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::line_not_kept_prefix,
       texts::line_not_kept,
       texts::looks_utf8,
+      texts::score_out_of_range_prefix,
+      texts::score_out_of_range,
+      texts::no_data_file,
+      texts::esc_hint,
+      texts::half_width_hint,
+      texts::hard_links_prefix,
+      texts::hard_links,
+      texts::planted_link,
+      texts::not_locked,
+      texts::control_name_prefix,
+      texts::control_name,
+      texts::attribute_dropped_prefix,
+      texts::attribute_dropped,
+      texts::interrupt_again,
+      texts::usage_start_luit,
   };
   for (const char* name : pages) {
     const std::string page = manual_in_gbk(name);
@@ -100,11 +133,38 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
   }
 }
 
+// Each system error that has a Chinese reason is listed with it.
+TEST(Manual, ListsTheChineseReasonOfEachCommonError) {
+  for (const char* name : pages) {
+    const std::string page = manual_in_gbk(name);
+    for (const texts::error_reason& known : texts::error_reasons) {
+      EXPECT_NE(page.find(known.name), std::string::npos) << name << " lacks: " << known.name;
+      EXPECT_NE(page.find(known.reason), std::string::npos)
+          << name << " lacks the reason of " << known.name;
+    }
+  }
+}
+
+// What only the Windows edition prints stands in the page's Windows section.
+TEST(Manual, QuotesTheWindowsTextsInTheWindowsSection) {
+  for (std::size_t i = 0; i < std::size(pages); ++i) {
+    const std::string page = manual_in_gbk(pages[i]);
+    const std::size_t section = page.find(testing::gbk(windows_headings[i]));
+    ASSERT_NE(section, std::string::npos) << pages[i] << " lacks: " << windows_headings[i];
+    for (const std::string_view text : {texts::usage_start_windows, texts::press_any_key})
+      EXPECT_NE(page.find(core(text), section), std::string::npos)
+          << pages[i] << " lacks in its Windows section: " << core(text);
+  }
+}
+
 TEST(Manual, ShowsTheMenuAndTheUsageAsTheProgramPrintsThem) {
   for (const char* name : pages) {
     const std::string page = manual_in_gbk(name);
     EXPECT_NE(page.find(std::string(texts::menu)), std::string::npos) << name;
-    EXPECT_NE(page.find(std::string(texts::usage)), std::string::npos) << name;
+    // On Linux the usage ends with the line on luit.
+    EXPECT_NE(page.find(std::string(texts::usage) + std::string(texts::usage_start_luit)),
+              std::string::npos)
+        << name;
   }
 }
 
