@@ -45,6 +45,7 @@ file_result load_records(input_stream& in, data_file& file, class_book& book, ou
   shared_line& line_buffer = book.line_buffer;
   int next_line = 1;  // the number of the line the next piece belongs to
   int not_kept = 0;
+  int last_control_line = 0;  // the last line named for its control bytes
   utf8_scan encoding;
   int length = 0;
   while (book.count() < table_size && read_mode_line(in, line_buffer, &length)) {
@@ -65,10 +66,12 @@ file_result load_records(input_stream& in, data_file& file, class_book& book, ou
     }
     add_record_line(book, line_buffer, err);
     const student& s = book[book.count() - 1];
-    if (has_control_bytes(s.name)) {
+    // Once a line, also for a long line whose pieces each make a record.
+    if (has_control_bytes(s.name) && line_number != last_control_line) {
       put(err, texts::control_name_prefix);
       put_number(err, line_number);
       put(err, texts::control_name);
+      last_control_line = line_number;
     }
     if (!saves_as_written(piece, s)) {
       char saved[record_text_size];

@@ -121,6 +121,13 @@ TEST(Load, LineOf999BytesOrMoreLoadsInPiecesThatShareItsNumber) {
   const loaded blank_end("A 1 2" + std::string(1500, ' ') + "\n");
   EXPECT_EQ(saved(blank_end), "A 1 2\n");
   EXPECT_EQ(blank_end.err, "");
+  // A long line of control bytes is named once for all its pieces.
+  const loaded control_line(std::string(2000, '\x01') + "\n");
+  EXPECT_EQ(control_line.book.count(), 3);
+  const std::string told = testing::gbk("datain.txt第1行的姓名含有控制字符，显示时写作\\xNN\n");
+  const std::size_t first = control_line.err.find(told);
+  EXPECT_NE(first, std::string::npos) << control_line.err;
+  EXPECT_EQ(control_line.err.find(told, first + 1), std::string::npos) << control_line.err;
 }
 
 TEST(Load, CutNamesAreReportedOnStandardError) {

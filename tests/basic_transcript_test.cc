@@ -35,7 +35,7 @@ TEST(BasicTranscript, AddsChangesAndSavesOnE) {
       run_program(basic_binary, dir.path(), gbk("a\nA 1001 95\nESC\nb\n学号\n1001 60\nESC\ne\n"));
   EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt() + change_prompt() +
                        gbk(utf8::change_number_prompt) + gbk(utf8::change_done) + saved());
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, gbk("datain.txt不存在，退出时将新建\n"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 60\n");
   EXPECT_EQ(listing(dir.path()), "datain.txt\n");

@@ -59,18 +59,21 @@ TEST(Spine, SavingAtOnceRewritesTheFileInCanonicalForm) {
            "datain.txt第3行无法按原样保存，将保存为: 王芳 0 0\n"
            "datain.txt第5行无法按原样保存，将保存为: 陈静 20260105 0\n"
            "原来的datain.txt已保存为datain.txt.bak\n")},
-      {"<missing>", ""},
+      // No file: said before any typing, and made at the save.
+      {"<missing>", "", gbk("datain.txt不存在，退出时将新建\n")},
   };
   for (const auto& c : cases) {
     scratch_dir dir;
-    if (c.file != "<missing>") write_file(dir.file("datain.txt"), c.file);
+    const bool missing = c.file == "<missing>";
+    if (!missing) write_file(dir.file("datain.txt"), c.file);
     const program_result r = run_program(full_binary, dir.path(), "e\n");
     EXPECT_EQ(r.out, menus_then_saved(0));
     EXPECT_EQ(r.err, c.err) << c.file;
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_file(dir.file("datain.txt")), c.saved) << c.file;
     // A file with lines rewritten is kept as it was beside the new one.
-    EXPECT_EQ(read_file(dir.file("datain.txt.bak")), c.err.empty() ? "<missing>" : c.file)
+    EXPECT_EQ(read_file(dir.file("datain.txt.bak")),
+              c.err.empty() || missing ? "<missing>" : c.file)
         << c.file;
   }
 }
