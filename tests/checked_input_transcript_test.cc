@@ -45,7 +45,9 @@ TEST(CheckedInput, EverySlipIsToldAndLeavesTheClassAsItWas) {
                            utf8::delete_done) +
                        menu_lines() + gbk(second_report) + menu_lines() + saved());
   EXPECT_EQ(r.err, gbk("姓名含有无效字符，未添加: \\x1b\n"
+                       "结束请输入大写字母ESC\n"
                        "此行不是“姓名 学号 成绩”，未添加: esc\n"
+                       "结束请输入大写字母ESC\n"
                        "此行不是“姓名 学号 成绩”，未添加: ESC \n"
                        "此行不是“姓名 学号 成绩”，未添加: ESC\\x0d\n"
                        "学号或成绩超出范围，未添加: 张伟 202601150001 95\n"
@@ -70,6 +72,7 @@ TEST(CheckedInput, TheBasicEditionChecksAddAndChangeModeToo) {
                            utf8::change_done) +
                        saved());
   EXPECT_EQ(r.err, gbk("此行不是“姓名 学号 成绩”，未添加: esc\n"
+                       "结束请输入大写字母ESC\n"
                        "没有找到该学生，成绩未修改: 李娜\n"
                        "输入的不是“姓名 新分数”，未修改\n"));
   EXPECT_EQ(r.status, 0);
