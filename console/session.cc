@@ -129,6 +129,7 @@ void report_save_failure(output_stream& err, const save_result& saved, const dat
 // is never cut in half: they wait until the file is replaced or the failed
 // save has cleaned up and written its recovery file.
 void save(const claim& held, const data_file& file, bool keep_backup, save_result& saved) {
+  forget_changes();
   platform::hold_stop_signals();
   save_data_file(data_file_name, held.folder, book, file, keep_backup, saved);
   platform::release_stop_signals();
@@ -159,6 +160,7 @@ int run_session(int argc, char** argv, command_loop_function loop, console io) {
   // Only now: a hangup during the load has nothing typed to keep, and its
   // default action leaves the file as it was.
   platform::end_input_on_hangup();
+  edit_terminal_lines(book);
   put(io.out, texts::load_done);
   loop(book, io);
   save_result& saved = save_outcome;

@@ -1,5 +1,7 @@
 #include "console/standard_streams.h"
 
+#include "console/line_editor.h"
+#include "console/texts.h"
 #include "platform/console.h"
 
 namespace quillmark {
@@ -22,6 +24,8 @@ bool terminal_out = false;
 bool watched = false;
 
 long read_standard_input(void*, char* buffer, std::size_t size, int& error);
+long read_keys(void*, char* buffer, std::size_t size, int& error);
+int echo_keys(void*, const char* data, std::size_t size);
 int write_standard_stream(void* context, const char* data, std::size_t size);
 
 // A write that fails after a hangup is no failure: nobody is left to read
@@ -39,9 +43,31 @@ output_stream out({write_standard_stream, &output_sink}, output_buffer, output_s
 output_stream err({write_standard_stream, &error_sink}, error_buffer, error_size);
 input_stream in({read_standard_input, nullptr}, input_buffer, input_size);
 
+// A terminal's lines as the program edits them, up to the kernel's 4 KiB.
+char edited_line[4096];
+line_editor editor({read_keys, nullptr}, {nullptr, nullptr}, edited_line, sizeof edited_line);
+bool editing = false;
+// The book whose changes since edit_terminal_lines() are unsaved, and its
+// count of edits then.
+const class_book* watched_book = nullptr;
+std::uint32_t edits_at_load = 0;
+
 long read_standard_input(void*, char* buffer, std::size_t size, int& error) {
   if (watched) err.flush();
+  if (editing) return editor.read(buffer, size, error);
   return platform::read_input(buffer, size, error);
+}
+
+// Before each wait for keys the handler of an interrupt learns whether
+// anything is unsaved: it cannot look at the book itself.
+long read_keys(void*, char* buffer, std::size_t size, int& error) {
+  platform::set_unsaved_changes(watched_book != nullptr && watched_book->edits() != edits_at_load);
+  return platform::read_keys(buffer, size, editor.line_open(), error);
+}
+
+int echo_keys(void*, const char* data, std::size_t size) {
+  platform::echo_to_terminal(data, size);
+  return 0;
 }
 
 int write_standard_stream(void* context, const char* data, std::size_t size) {
@@ -79,5 +105,21 @@ bool console_output_is_terminal() { return terminal_out; }
 int console_input_error() { return in.error(); }
 
 int console_output_error() { return out.error(); }
+
+void edit_terminal_lines(const class_book& book) {
+  if (!terminal_in) return;
+  watched_book = &book;
+  edits_at_load = book.edits();
+  platform::set_interrupt_warning(texts::interrupt_again.data(), texts::interrupt_again.size());
+  bool echo = false;
+  if (!platform::start_line_editing(echo)) return;
+  editing = true;
+  if (echo) editor.set_echo({echo_keys, nullptr});
+}
+
+void forget_changes() {
+  watched_book = nullptr;
+  platform::set_unsaved_changes(false);
+}
 
 }  // namespace quillmark

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "records/class_book.h"
 
 namespace quillmark {
 
@@ -29,5 +30,15 @@ int console_input_error();
 // After a failure the rest of the output is dropped, so the run goes on to
 // its save; a write that fails after a hangup is no failure.
 int console_output_error();
+
+// When standard input is a terminal, the program edits the lines typed
+// there itself from now on (console/line_editor.h), and while `book` has
+// changed since this call the first interrupt only warns. Call after the
+// load.
+void edit_terminal_lines(const class_book& book);
+
+// Before the save: nothing is unsaved any more, so an interrupt ends the
+// program as it always would.
+void forget_changes();
 
 }  // namespace quillmark

@@ -64,4 +64,32 @@ bool console_closes_at_exit();
 // Waits for one key on the console; returns at once when there is none.
 void wait_for_key();
 
+// Line editing at a terminal. When standard input is a terminal, this puts
+// it into a byte-at-a-time mode without the kernel's echo or line editing
+// (its signal keys still work), so the program edits each line itself; the
+// settings come back at exit, on an interrupt or quit that ends the program,
+// and around a stop (Ctrl-Z). `echo` tells whether the program should echo
+// what is typed: the terminal echoed before. False, and nothing changed,
+// when standard input is no terminal or its settings cannot be had.
+bool start_line_editing(bool& echo);
+
+// Writes what the program echoes to the terminal itself, never into
+// standard output's bytes. Does nothing without line editing.
+void echo_to_terminal(const char* data, std::size_t size);
+
+// Reads keys as read_input reads standard input, but returns -1 with `error`
+// set to EINTR when an interrupt's warning or a stop (the shell's lines) came
+// across the line being typed, which then wants showing again. `line_open`
+// tells whether that line holds anything.
+long read_keys(char* buffer, std::size_t size, bool line_open, int& error);
+
+// The bytes that the first interrupt writes on standard error while there
+// are unsaved changes; they must outlive the program.
+void set_interrupt_warning(const char* data, std::size_t size);
+
+// While true, and while the program edits a terminal's lines, the first
+// interrupt only writes its warning and the session goes on; the second
+// abandons it.
+void set_unsaved_changes(bool unsaved);
+
 }  // namespace quillmark::platform

@@ -9,6 +9,7 @@ append_result class_book::append_line(const char* text) {
   s.active = 1;
   index_.add(s, count_);
   ++count_;
+  ++edits_;
   return cut ? append_result::added_name_cut : append_result::added;
 }
 
@@ -16,8 +17,11 @@ template <class Update>
 int class_book::update(slot_list slots, Update update) {
   int current = 0;
   for (int slot = slots.first; slot >= 0; slot = slots.next[slot]) {
-    current += is_current(a_[slot]) ? 1 : 0;
-    update(a_[slot]);
+    student& s = a_[slot];
+    current += is_current(s) ? 1 : 0;
+    const std::int32_t score = s.score, active = s.active;
+    update(s);
+    if (s.score != score || s.active != active) ++edits_;
   }
   return current;
 }

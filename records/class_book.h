@@ -52,6 +52,11 @@ class class_book {
       if (is_current(a_[i])) visit(a_[i]);
   }
 
+  // How many times the records changed: a record appended, or a score or a
+  // deletion that altered a slot. A session compares it with its value after
+  // the load to know whether anything is unsaved.
+  std::uint32_t edits() const { return edits_; }
+
   shared_line line_buffer = {};
 
  private:
@@ -60,6 +65,7 @@ class class_book {
 
   student_table a_ = {};
   int count_ = 0;
+  std::uint32_t edits_ = 0;
   student_index index_;
 };
 

@@ -20,8 +20,10 @@ terminal::terminal(mode how) {
   if (tcgetattr(slave_, &settings) != 0) std::abort();
   if (how == mode::raw)
     cfmakeraw(&settings);
-  else
+  else if (how == mode::lines_no_echo)
     settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  else
+    settings.c_iflag |= IUTF8;
   if (tcsetattr(slave_, TCSANOW, &settings) != 0) std::abort();
 }
 

@@ -16,6 +16,7 @@ class terminal {
   enum class mode {
     raw,            // bytes pass unchanged: no echo, no line-break translation
     lines_no_echo,  // a line at a time, the end-of-input key works, no echo
+    typed,          // as a new terminal is, echo and signal keys on, with iutf8 as under luit
   };
 
   explicit terminal(mode how = mode::raw);

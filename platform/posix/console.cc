@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace quillmark::platform {
 namespace {
@@ -29,6 +32,161 @@ extern "C" void on_hangup(int) {
   hangup = 1;
   if (null_fd >= 0) dup2(null_fd, STDIN_FILENO);
   errno = saved_errno;
+}
+
+// Line editing: a descriptor of standard input's terminal of its own, so the
+// settings can be put back after a hangup put /dev/null on descriptor 0, and
+// the one the echo goes to. -1 while the program does not edit lines.
+int terminal_fd = -1;
+int echo_fd = -1;
+termios settings_before;
+termios editing_settings;
+// Set by SIGCONT when the program was continued in the background, where a
+// change of the settings would stop it: the next read applies them.
+volatile sig_atomic_t settings_due = 0;
+volatile sig_atomic_t unsaved = 0;
+volatile sig_atomic_t warned = 0;
+// Whether the line being typed holds anything, and whether something was
+// written across it (the warning, or a shell while the program was stopped)
+// since the last read.
+volatile sig_atomic_t line_open = 0;
+volatile sig_atomic_t line_crossed = 0;
+bool error_is_terminal = false;
+const char* warning_data = nullptr;
+std::size_t warning_size = 0;
+
+void put_back_settings() {
+  if (terminal_fd >= 0) tcsetattr(terminal_fd, TCSANOW, &settings_before);
+}
+
+void put_back_at_exit() { put_back_settings(); }
+
+void write_fully(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t wrote = write(fd, data, size);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    data += wrote;
+    size -= static_cast<std::size_t>(wrote);
+  }
+}
+
+// An interrupt or quit that ends the program: the terminal's settings first,
+// then the default action, which takes effect as the handler returns. Only
+// the first Ctrl-C typed at the terminal (sent by the kernel, not by kill)
+// with unsaved changes is a warning instead.
+extern "C" void on_interrupt(int signal_number, siginfo_t* info, void*) {
+  const int saved_errno = errno;
+  if (signal_number == SIGINT && info != nullptr && info->si_code == SI_KERNEL && unsaved != 0 &&
+      warned == 0) {
+    warned = 1;
+    if (line_open != 0 && error_is_terminal) {
+      write_fully(STDERR_FILENO, "\n", 1);
+      line_crossed = 1;
+    }
+    write_fully(STDERR_FILENO, warning_data, warning_size);
+    errno = saved_errno;
+    return;
+  }
+  put_back_settings();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+  errno = saved_errno;
+}
+
+// The editing settings again, unless the program is in the background,
+// where that would stop it once more: then the next read applies them.
+void apply_editing_settings() {
+  if (tcgetpgrp(terminal_fd) == getpgrp())
+    tcsetattr(terminal_fd, TCSANOW, &editing_settings);
+  else
+    settings_due = 1;
+}
+
+// After a stop the shell has written below the line being typed: it wants
+// showing again.
+void resumed() {
+  if (line_open != 0) line_crossed = 1;
+}
+
+// Ctrl-Z: the settings as they were, then the default stop; on continuing,
+// the handler is put back.
+extern "C" void on_stop(int signal_number) {
+  const int saved_errno = errno;
+  put_back_settings();
+  struct sigaction stop = {}, before;
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(signal_number, &stop, &before);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  raise(signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  sigaction(signal_number, &before, nullptr);
+  // An orphaned process group (the program leads its session, as under
+  // luit) does not stop at all, and no SIGCONT comes.
+  apply_editing_settings();
+  errno = saved_errno;
+}
+
+// Continued, by fg or after a stop the program did not ask for (SIGSTOP).
+extern "C" void on_continue(int) {
+  const int saved_errno = errno;
+  apply_editing_settings();
+  resumed();
+  errno = saved_errno;
+}
+
+// Installs `action` for `signal_number` unless the signal was ignored from
+// the start, as a shell ignores it for a program run in the background.
+void handle(int signal_number, struct sigaction& action) {
+  sigemptyset(&action.sa_mask);
+  struct sigaction before;
+  if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+    sigaction(signal_number, &action, nullptr);
+}
+
+void handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  handle(signal_number, action);
+}
+
+void handle(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction action = {};
+  action.sa_sigaction = handler;
+  action.sa_flags = SA_SIGINFO;
+  handle(signal_number, action);
+}
+
+// Reads standard input, retrying an interruption, except that with `keys` an
+// interrupt's warning written across the typed line returns EINTR.
+long read_standard_input(char* buffer, std::size_t size, int& error, bool keys = false) {
+  for (;;) {
+    if (hangup != 0) return 0;
+    if (keys && line_crossed != 0) {
+      line_crossed = 0;
+      error = EINTR;
+      return -1;
+    }
+    if (settings_due != 0) {
+      settings_due = 0;
+      tcsetattr(terminal_fd, TCSANOW, &editing_settings);
+    }
+    const ssize_t got = read(STDIN_FILENO, buffer, size);
+    if (got >= 0) return got;
+    // EINTR without a hangup: a stop and continue, or another signal's
+    // handler; the test of the flag at the top tells them apart.
+    if (errno == EINTR) continue;
+    // A terminal that went away fails its reads before SIGHUP arrives.
+    if (errno == EIO && is_terminal(standard::input)) {
+      hangup = 1;
+      return 0;
+    }
+    error = errno;
+    return -1;
+  }
 }
 
 }  // namespace
@@ -58,21 +216,7 @@ bool is_terminal(standard stream) {
 }
 
 long read_input(char* buffer, std::size_t size, int& error) {
-  for (;;) {
-    if (hangup != 0) return 0;
-    const ssize_t got = read(STDIN_FILENO, buffer, size);
-    if (got >= 0) return got;
-    // EINTR without a hangup: a stop and continue, or another signal's
-    // handler; the test of the flag at the top tells them apart.
-    if (errno == EINTR) continue;
-    // A terminal that went away fails its reads before SIGHUP arrives.
-    if (errno == EIO && is_terminal(standard::input)) {
-      hangup = 1;
-      return 0;
-    }
-    error = errno;
-    return -1;
-  }
+  return read_standard_input(buffer, size, error);
 }
 
 int write_standard(standard stream, const char* data, std::size_t size) {
@@ -143,5 +287,67 @@ void hold_stop_signals() {
 }
 
 void release_stop_signals() { sigprocmask(SIG_SETMASK, &mask_before, nullptr); }
+
+bool start_line_editing(bool& echo) {
+  echo = false;
+  if (terminal_fd >= 0) return true;
+  if (!is_terminal(standard::input) || tcgetattr(STDIN_FILENO, &settings_before) != 0) return false;
+  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) return false;
+  editing_settings = settings_before;
+  editing_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+  editing_settings.c_cc[VMIN] = 1;
+  editing_settings.c_cc[VTIME] = 0;
+  terminal_fd = fd;
+  error_is_terminal = is_terminal(standard::error);
+  // The handlers come before the change, so that no signal finds the
+  // settings changed and nothing to put them back.
+  atexit(put_back_at_exit);
+  handle(SIGINT, on_interrupt);
+  handle(SIGQUIT, on_interrupt);
+  handle(SIGTSTP, on_stop);
+  handle(SIGCONT, on_continue);
+  // TCSANOW: what was typed ahead stays to be read.
+  if (tcsetattr(terminal_fd, TCSANOW, &editing_settings) != 0) {
+    close(terminal_fd);
+    terminal_fd = -1;
+    return false;
+  }
+  if ((settings_before.c_lflag & ECHO) == 0) return true;
+  // A terminal opened for reading only (as by "<" in a shell) is written
+  // through /dev/tty, when that is the same terminal.
+  const int access = fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE;
+  if (access == O_RDWR || access == O_WRONLY) {
+    echo_fd = terminal_fd;
+  } else {
+    const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    struct stat in, opened;
+    if (tty >= 0 && fstat(STDIN_FILENO, &in) == 0 && fstat(tty, &opened) == 0 &&
+        in.st_rdev == opened.st_rdev)
+      echo_fd = tty;
+    else if (tty >= 0)
+      close(tty);
+  }
+  echo = echo_fd >= 0;
+  return true;
+}
+
+void echo_to_terminal(const char* data, std::size_t size) {
+  if (echo_fd >= 0 && hangup == 0) write_fully(echo_fd, data, size);
+}
+
+long read_keys(char* buffer, std::size_t size, bool open, int& error) {
+  line_open = open ? 1 : 0;
+  const long got = read_standard_input(buffer, size, error, true);
+  line_open = 0;
+  return got;
+}
+
+void set_interrupt_warning(const char* data, std::size_t size) {
+  warning_data = data;
+  warning_size = size;
+}
+
+void set_unsaved_changes(bool changed) { unsaved = changed ? 1 : 0; }
 
 }  // namespace quillmark::platform
