@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fault injection on the real binaries: every system call that the load and
 # the save make is, in one run, failed with a fitting errno, in another met
-# with SIGKILL, and in three more met with SIGTERM, SIGINT and SIGHUP, using
-# strace's -e inject=.
+# with SIGKILL, and in four more met with SIGTERM, SIGINT, SIGQUIT and
+# SIGHUP, using strace's -e inject=.
 #
 #   tests/fault_injection.sh QUILLMARK_BINARY QUILLMARK_BASIC_BINARY
 #
@@ -31,15 +31,17 @@
 #   when the kill came between its creation and the rename. The next run,
 #   which holds the lock and so knows that no other run is saving, removes it
 #   and names it on standard error;
-# - a SIGTERM, SIGINT or SIGHUP never leaves a temporary file. During the
-#   save it waits for the save to finish: SIGTERM and SIGHUP then give the
-#   normal run, SIGINT ends the program as Ctrl-C does (status 130) with the
-#   new content. Before the console is reached (during the load) each may
-#   end the program with its default action; SIGTERM and SIGHUP then leave
-#   the old content.
+# - a SIGTERM, SIGINT, SIGQUIT or SIGHUP never leaves a temporary file.
+#   During the save it waits for the save to finish: SIGTERM and SIGHUP then
+#   give the normal run, SIGINT and SIGQUIT end the program as Ctrl-C and
+#   Ctrl-\ do (status 130 and 131) with the new content. Before the console
+#   is reached (during the load) each may end the program with its default
+#   action; SIGTERM and SIGHUP then leave the old content.
 # Exit status: 0 when every run held, 1 otherwise, and 1 too when strace is
 # missing or cannot trace here: a test that cannot run has not passed.
 set -uo pipefail
+# SIGQUIT's default action dumps core: none in the folders of the runs.
+ulimit -c 0
 full=$(realpath "$1")
 basic=$(realpath "$2")
 
@@ -207,7 +209,7 @@ run_scenario() {
 
   local name n may kind
   while read -r name n may; do
-    for kind in error kill TERM INT HUP; do
+    for kind in error kill TERM INT QUIT HUP; do
       local what="$name#$n $kind"
       local injection
       case $kind in
@@ -242,12 +244,13 @@ run_scenario() {
         [ -z "$left" ] || fail "$what" "temporary file left: $left"
         local signal_status=$((128 + $(kill -l "$kind")))
         if [ "$status" = "$signal_status" ]; then
-          # Ended by the signal: during the load, or SIGINT after the save.
-          if [ $kind != INT ] && [ "$now" != "$old" ]; then
+          # Ended by the signal: during the load, or SIGINT or SIGQUIT after
+          # the save.
+          if [ $kind != INT ] && [ $kind != QUIT ] && [ "$now" != "$old" ]; then
             fail "$what" "ended by the signal after the file was replaced"
           fi
           [ $failures = "$before_failures" ] && ended_by_signal=$((ended_by_signal + 1))
-        elif [ "$status" = 0 ] && [ $kind != INT ]; then
+        elif [ "$status" = 0 ] && [ $kind != INT ] && [ $kind != QUIT ]; then
           [ "$now" = "$new" ] || fail "$what" "status 0 without the new content"
           grep -qF "$confirmation" "$work/out" || fail "$what" "status 0 without the confirmation"
           cmp -s "$work/err" "$work/reference.err" || fail "$what" "status 0 with a new message"
@@ -319,7 +322,7 @@ run_scenario missing "$full" datain.txt
 echo "fault injection: $injections injections, $survived survived" \
   "($failed_cleanly failed cleanly, $tolerated lived with, $killed killed;" \
   "$stale kills left a temporary file), $failures faults"
-echo "signals: $signalled injections of SIGTERM, SIGINT and SIGHUP," \
+echo "signals: $signalled injections of SIGTERM, SIGINT, SIGQUIT and SIGHUP," \
   "$saved_through saved through the signal, $ended_by_signal ended by it;" \
   "none may leave a temporary file"
 [ "$failures" = 0 ]

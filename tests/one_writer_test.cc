@@ -275,8 +275,8 @@ TEST(OneWriter, AReadOnlyFolderIsToldAtTheStartAndTheRecordsGoToTmp) {
       run_program(as_unprivileged(tools, full_binary).c_str(), dir.path(), "a\nB 2 70\nESC\ne\n");
   EXPECT_EQ(r.out, loaded() + add_prompt() + menu_lines());
   EXPECT_EQ(masked(r.err), gbk("注意：无法在datain.txt所在的文件夹中保存，退出时将另存: ") +
-                               "Permission denied\n" + save_failed + "Permission denied\n" +
-                               saved_instead + "/tmp/datain.txt.unsaved-XXXXXX\n");
+                               gbk("没有权限\n") + save_failed + gbk("没有权限\n") + saved_instead +
+                               "/tmp/datain.txt.unsaved-XXXXXX\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1 90\n");
   const std::size_t at = r.err.find("/tmp/datain.txt.unsaved-");

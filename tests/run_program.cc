@@ -45,15 +45,6 @@ program_result run_program(const char* binary, const std::string& dir, std::stri
 
 program_result run_program(const char* binary, const std::string& dir, std::string_view input,
                            const std::vector<std::string>& arguments) {
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
-    std::abort();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   // QUILLMARK_RUN_UNDER puts a command before the binary, word by word: the
   // memcheck run sets it to "valgrind --error-exitcode=99 ...".
   std::vector<std::string> words;
@@ -63,6 +54,21 @@ program_result run_program(const char* binary, const std::string& dir, std::stri
   }
   words.push_back(binary);
   words.insert(words.end(), arguments.begin(), arguments.end());
+  return run_command(words, dir, input);
+}
+
+program_result run_command(const std::vector<std::string>& command, const std::string& dir,
+                           std::string_view input) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
+    std::abort();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::vector<std::string> words = command;
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

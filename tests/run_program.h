@@ -39,6 +39,12 @@ program_result run_program(const char* binary, const std::string& dir, std::stri
 program_result run_program(const char* binary, const std::string& dir, std::string_view input,
                            const std::vector<std::string>& arguments);
 
+// Runs `words`, a program found on PATH and its arguments, as run_program
+// runs a binary, but never under QUILLMARK_RUN_UNDER: for commands that
+// start the binary themselves, such as setpriv or strace.
+program_result run_command(const std::vector<std::string>& words, const std::string& dir,
+                           std::string_view input);
+
 // `text` with the six random letters after each "datain.txt.unsaved-" and
 // ".saving-" shown as XXXXXX, so that names of recovery and temporary files
 // compare as literals.

@@ -42,12 +42,41 @@ void six_letters(char* out) {
   out[6] = '\0';
 }
 
+constexpr char access_list[] = "system.posix_acl_access";
+
 bool is_access_list(const char* name) {
-  return std::strcmp(name, "system.posix_acl_access") == 0 ||
-         std::strcmp(name, "system.posix_acl_default") == 0;
+  return std::strcmp(name, access_list) == 0 || std::strcmp(name, "system.posix_acl_default") == 0;
 }
 
-// Copies every extended attribute of the old file onto the new one.
+// The permission bits of the entry tagged `tag` in an access list as Linux
+// stores it (a 4-byte header, then 8-byte entries of a 16-bit tag, 16-bit
+// permissions and a 32-bit id, little-endian); -1 when it has none.
+int access_list_perm(const char* list, std::size_t size, int tag) {
+  for (std::size_t at = 4; at + 8 <= size; at += 8) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(list[at + i]); };
+    if ((byte(0) | byte(1) << 8) == tag) return byte(2) | byte(3) << 8;
+  }
+  return -1;
+}
+
+// The new file keeps the old file's mode, whose group bits are the access
+// list's mask, but not its list: the owning group keeps only what the list
+// gave it, its own entry within the mask, and the users the list named lose
+// their access, so that no access is gained.
+int narrow_group(file f, const char* list, std::size_t size) {
+  constexpr int group_obj = 0x04;
+  struct stat st;
+  if (fstat(fd_of(f), &st) != 0) return errno;
+  const int own = access_list_perm(list, size, group_obj);
+  const mode_t group = own < 0 ? 0 : (static_cast<mode_t>(own) & 07) << 3;
+  const mode_t mode = (st.st_mode & 07777 & ~static_cast<mode_t>(070)) | (st.st_mode & group);
+  return fchmod(fd_of(f), mode) == 0 ? 0 : errno;
+}
+
+// Copies every extended attribute of the old file onto the new one. A new
+// file in a folder with a default access list has a list of its own from
+// the start: where the old file has none, it goes, or the users it names
+// would gain access.
 int copy_extended_attributes(const data_folder& folder, file f,
                              void (*dropped)(void* context, const char* name), void* context) {
   const int from =
@@ -57,11 +86,13 @@ int copy_extended_attributes(const data_folder& folder, file f,
   static char names[1 << 16];
   static char value[1 << 16];
   int error = 0;
+  bool had_access_list = false;
   const ssize_t size = flistxattr(from, names, sizeof names);
   if (size < 0 && errno != ENOTSUP) error = errno;
   for (ssize_t at = 0; error == 0 && at < size;
        at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
     const char* name = names + at;
+    if (std::strcmp(name, access_list) == 0) had_access_list = true;
     const ssize_t length = fgetxattr(from, name, value, sizeof value);
     if (length < 0) {
       if (is_access_list(name))
@@ -71,12 +102,18 @@ int copy_extended_attributes(const data_folder& folder, file f,
       continue;
     }
     if (fsetxattr(fd_of(f), name, value, static_cast<std::size_t>(length), 0) == 0) continue;
-    if (is_access_list(name) && errno != ENOTSUP)
+    if (is_access_list(name) && errno != ENOTSUP) {
       error = errno;
-    else
-      dropped(context, name);
+      continue;
+    }
+    dropped(context, name);
+    if (std::strcmp(name, access_list) == 0)
+      error = narrow_group(f, value, static_cast<std::size_t>(length));
   }
   close(from);
+  if (error == 0 && !had_access_list && fremovexattr(fd_of(f), access_list) != 0 &&
+      errno != ENODATA && errno != ENOTSUP)
+    error = errno;
   return error;
 }
 
