@@ -80,8 +80,11 @@ bool claim_data_file(claim& c) {
 }
 
 // After the load: what a teacher should know about the file before typing.
-void tell_about_file(const file_result& loaded, const data_file& file, output_stream& err) {
-  if (loaded.status == file_status::not_found) put(err, texts::no_data_file);
+// A missing file is made at the save, unless the folder cannot take one,
+// which the early warning has said.
+void tell_about_file(const file_result& loaded, const data_file& file, bool saveable,
+                     output_stream& err) {
+  if (loaded.status == file_status::not_found && saveable) put(err, texts::no_data_file);
   // A save puts a new file in the name's place; the other names keep the old.
   if (file.loaded.links > 1) {
     put(err, texts::hard_links_prefix);
@@ -101,10 +104,11 @@ void keep_window_open(console io) {
 }
 
 // After the load: says before any typing when the save will have to go
-// elsewhere.
-void warn_if_unsaveable(const platform::data_folder& folder, output_stream& err) {
-  if (const int error = platform::folder_write_error(folder))
-    report_error(err, texts::cannot_save_here, failure(error));
+// elsewhere; false then.
+bool warn_if_unsaveable(const platform::data_folder& folder, output_stream& err) {
+  const int error = platform::folder_write_error(folder);
+  if (error != 0) report_error(err, texts::cannot_save_here, failure(error));
+  return error == 0;
 }
 
 int write_to_stream(void* context, const char* data, std::size_t size) {
@@ -153,10 +157,10 @@ int run_session(int argc, char** argv, command_loop_function loop, console io) {
     io.err.flush();
     return 1;
   }
-  tell_about_file(loaded, file, io.err);
+  const bool saveable = warn_if_unsaveable(held.folder, io.err);
+  tell_about_file(loaded, file, saveable, io.err);
   // Lines named at the load: the save keeps the old file as datain.txt.bak.
   const bool keep_backup = notes.lines_not_kept > 0;
-  warn_if_unsaveable(held.folder, io.err);
   // Only now: a hangup during the load has nothing typed to keep, and its
   // default action leaves the file as it was.
   platform::end_input_on_hangup();

@@ -155,7 +155,7 @@ save_order() {
       if (call == "close") delete file_of[fd]
       next
     }
-    /^rename/ && /\.saving-/ && /, "datain\.txt"\)/ { steps = steps_of[quoted($0)] " rename"; renamed = 1; next }
+    /^rename/ && /\.saving-/ && /, "datain\.txt"(, [A-Z_]+)?\)/ { steps = steps_of[quoted($0)] " rename"; renamed = 1; next }
     END { sub(/^ /, "", steps); print steps }' "$1"
 }
 

@@ -43,6 +43,30 @@ program_result run_program(const char* binary, const std::string& dir, std::stri
   return run_program(binary, dir, input, {});
 }
 
+namespace {
+
+// True when the binaries are the Windows build's .exe files, run under Wine
+// (tests/windows_end_to_end).
+bool for_windows() {
+  const char* target = std::getenv("QUILLMARK_TARGET");
+  return target != nullptr && std::string_view(target) == "windows";
+}
+
+// `text` with each "\r\n" as "\n". With `strict`, a line end without its
+// "\r" is marked, so that the comparison with the expected text fails.
+std::string from_windows_lines(const std::string& text, bool strict) {
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (strict && text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+      lines += "<a line end without \\r>";
+    lines += text[i];
+  }
+  return lines;
+}
+
+}  // namespace
+
 program_result run_program(const char* binary, const std::string& dir, std::string_view input,
                            const std::vector<std::string>& arguments) {
   // QUILLMARK_RUN_UNDER puts a command before the binary, word by word: the
@@ -54,7 +78,12 @@ program_result run_program(const char* binary, const std::string& dir, std::stri
   }
   words.push_back(binary);
   words.insert(words.end(), arguments.begin(), arguments.end());
-  return run_command(words, dir, input);
+  program_result result = run_command(words, dir, input);
+  if (for_windows()) {
+    result.out = from_windows_lines(result.out, true);
+    result.err = from_windows_lines(result.err, true);
+  }
+  return result;
 }
 
 program_result run_command(const std::vector<std::string>& command, const std::string& dir,
@@ -129,7 +158,12 @@ std::string read_file(const std::string& path) {
   if (!in) return "<missing>";
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  return bytes.str();
+  // The records a Windows program wrote, in the data file or a recovery
+  // file, end in "\r\n"; the rest beyond the table is copied as it was, so
+  // a line end without "\r" is no fault there. Other files, such as the
+  // copy of the old file, are compared byte for byte.
+  const bool records = path.ends_with("/datain.txt") || path.find(".unsaved-") != std::string::npos;
+  return for_windows() && records ? from_windows_lines(bytes.str(), false) : bytes.str();
 }
 
 void write_file(const std::string& path, std::string_view bytes) {

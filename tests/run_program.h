@@ -1,14 +1,21 @@
 // Test helpers: the real binaries in a scratch folder of their own.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quillmark::testing {
 
-inline constexpr const char* full_binary = QUILLMARK_BIN;
-inline constexpr const char* basic_binary = QUILLMARK_BASIC_BIN;
+// The binaries the end-to-end tests run: this build's, or others named in
+// the environment (tests/windows_end_to_end names the .exe files).
+inline const char* binary_named(const char* variable, const char* built) {
+  const char* named = std::getenv(variable);
+  return named != nullptr ? named : built;
+}
+inline const char* const full_binary = binary_named("QUILLMARK_FULL_BINARY", QUILLMARK_BIN);
+inline const char* const basic_binary = binary_named("QUILLMARK_BASIC_BINARY", QUILLMARK_BASIC_BIN);
 
 // A fresh temporary folder, removed with everything in it at the end.
 class scratch_dir {

@@ -111,14 +111,15 @@ TEST(Spine, FailedSaveLeavesTheOldFileAndSaysSo) {
       // made, which the program says at once; the records go to a recovery
       // file in the working folder.
       {"dangling link", true,
-       "注意：无法在datain.txt所在的文件夹中保存，退出时将另存: No such file or directory\n"
-       "保存失败，datain.txt未改动: No such file or directory\n"
+       "注意：无法锁定datain.txt所在的文件夹，请勿同时用另一个程序修改它\n"
+       "注意：无法在datain.txt所在的文件夹中保存，退出时将另存: 不存在\n"
+       "保存失败，datain.txt未改动: 不存在\n"
        "本次的记录已另存为: datain.txt.unsaved-XXXXXX\n",
        "datain.txt\ndatain.txt.unsaved-XXXXXX\n"},
       // A file size limit of zero: the write of the new content fails, and no
       // file can take a byte, so the records go to standard error.
       {"file size limit 0", false,
-       "保存失败，datain.txt未改动: File too large\n"
+       "保存失败，datain.txt未改动: 文件太大\n"
        "无法另存，本次的记录如下:\n"
        "A 1001 95\nB 1002 58\nC 1003 77\n",
        "datain.txt\n"},
