@@ -369,14 +369,14 @@ TEST(Signals, BrokenStandardStreamsAndLimitsKeepTheRecordsAndSayWhatFailed) {
       {"a file-size limit below the new file", "ulimit -f 4; exec \"$0\" <session", dialogue,
        // No file can take the records, so they follow on standard error,
        // which here is a file under the same limit of 4 KiB.
-       (overflow + gbk("保存失败，datain.txt未改动: ") + "File too large\n" +
+       (overflow + gbk("保存失败，datain.txt未改动: ") + gbk("文件太大\n") +
         gbk("无法另存，本次的记录如下:\n") + large_class_saved(77))
            .substr(0, 4096),
        1, large_class()},
       {"output into a pipe closed early", "\"$0\" <reports | head -1; exit ${PIPESTATUS[0]}",
-       load_done(), overflow + gbk("输出失败: ") + "Broken pipe\n", 1, large_class_saved(77)},
+       load_done(), overflow + gbk("输出失败: ") + "EPIPE Broken pipe\n", 1, large_class_saved(77)},
       {"output on a full device", "exec \"$0\" <session >/dev/full", "",
-       overflow + gbk("输出失败: ") + "No space left on device\n", 1, large_class_saved(77)},
+       overflow + gbk("输出失败: ") + gbk("磁盘已满\n"), 1, large_class_saved(77)},
       {"standard input closed", "exec \"$0\" <&-", load_done() + menu_lines() + saved(), overflow,
        0, large_class()},
       {"standard output closed", "exec \"$0\" <session >&-", "", overflow, 0,
@@ -384,9 +384,9 @@ TEST(Signals, BrokenStandardStreamsAndLimitsKeepTheRecordsAndSayWhatFailed) {
       {"standard error closed", "exec \"$0\" <session 2>&-", dialogue + saved(), "", 0,
        large_class_saved(77)},
       {"a folder as standard input", "exec \"$0\" <.", load_done() + menu_lines() + saved(),
-       overflow + gbk("读取输入失败: ") + "Is a directory\n", 1, large_class()},
+       overflow + gbk("读取输入失败: ") + gbk("是文件夹\n"), 1, large_class()},
       {"a read of standard input that fails", failing_read, dialogue + saved(),
-       overflow + gbk("读取输入失败: ") + "Input/output error\n", 1, large_class_saved(77)},
+       overflow + gbk("读取输入失败: ") + gbk("读写错误\n"), 1, large_class_saved(77)},
   };
   ASSERT_TRUE(have("strace")) << "strace is needed (Debian package strace)";
   for (const auto& c : cases) {
