@@ -442,5 +442,28 @@ TEST(GradeReport, FullTableOfTheLongestLinesIsWrittenWhole) {
   EXPECT_EQ(book[99].rank, 1);
 }
 
+TEST(GradeReport, FullTableOfTheWidestShownLinesIsWrittenWhole) {
+  // Names of 11 control bytes, each shown as \xNN, and the longest numbers:
+  // the most that a report can hold.
+  class_book book;
+  for (int i = 0; i < 100; ++i)
+    book.append_line("\x01\x02\x03\x04\x05\x06\x07\x7f\x10\x1b\x1f -2147483648 -2147483648\n");
+  ASSERT_EQ(book.count(), 100);
+  const std::string shown = "\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x7f\\x10\\x1b\\x1f -2147483648 -2147483648";
+  std::string expected;
+  for (int b = 0; b < 4; ++b) {
+    expected += gbk(testing::utf8::band_headings[b]);
+    if (b == 3)
+      for (int i = 0; i < 100; ++i) expected += shown + "\n";
+  }
+  expected += testing::statistics_line(
+      {"0.000", "-2147483648.000", "-2147483648.000", "-2147483648.000"},
+      gbk(testing::utf8::pass_rate_label), gbk(testing::utf8::average_label),
+      gbk(testing::utf8::highest_label), gbk(testing::utf8::lowest_label));
+  expected += gbk(testing::utf8::ranking_heading);
+  for (int i = 0; i < 100; ++i) expected += shown + gbk(testing::utf8::rank_label) + "1\n";
+  EXPECT_EQ(run_report(book), expected);
+}
+
 }  // namespace
 }  // namespace quillmark

@@ -1,7 +1,8 @@
 #include "console/output.h"
 
-#include <cstdio>
-#include <cstring>
+#include <bit>
+#include <cassert>
+#include <limits>
 
 #include "records/record_format.h"
 
@@ -28,38 +29,40 @@ void put_number(output_stream& out, std::int32_t value) {
                                       format_number(text, text + sizeof text, value) - text)));
 }
 
-bool text_buffer::room_for(std::size_t size) {
-  if (static_cast<std::size_t>(end_ - p_) >= size) return true;
-  overflowed_ = true;
-  return false;
-}
-
-void text_buffer::append(std::string_view text) {
-  if (!room_for(text.size())) return;
-  std::memcpy(p_, text.data(), text.size());
-  p_ += text.size();
-}
-
-void text_buffer::append_number(std::int32_t value) {
-  if (room_for(number_text_size)) p_ = format_number(p_, end_, value);
-}
-
-void text_buffer::append_record(const student& s) {
-  if (room_for(record_text_size)) p_ = format_record(p_, end_, s);
-}
-
-void text_buffer::append_fixed3(double value) {
-  // Every figure of the report (a fraction, or a mean or an extreme of 32-bit
-  // scores) takes far fewer bytes; snprintf adds a zero byte.
-  char text[48];
-  const int length = std::snprintf(text, sizeof text, "%.3f", value);
-  if (length > 0 && static_cast<std::size_t>(length) < sizeof text)
-    append(std::string_view(text, static_cast<std::size_t>(length)));
-}
-
-void text_buffer::append_integer_fixed3(std::int32_t value) {
-  append_number(value);
-  append(".000");
+char* format_fixed3(char* p, double value) {
+  // The double is significand / 2^shift exactly, so value * 1000 rounded is
+  // a quotient of integers: below 2^53 the significand times 1000 stays
+  // under 2^63, and the remainder against half the divisor decides the
+  // rounding as printf's exact decimal expansion does.
+  static_assert(std::numeric_limits<double>::is_iec559);
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if ((bits >> 63) != 0) *p++ = '-';
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+  int shift = 1074;  // a subnormal
+  if (biased != 0) {
+    significand |= std::uint64_t{1} << 52;
+    shift = 1075 - biased;
+  }
+  assert(shift >= 0);
+  if (shift < 0) shift = 0;
+  const std::uint64_t scaled = significand * 1000;
+  std::uint64_t thousandths = 0;  // a shift of 64 or more leaves less than a half
+  if (shift == 0) {
+    thousandths = scaled;
+  } else if (shift < 64) {
+    thousandths = scaled >> shift;
+    const std::uint64_t rest = scaled - (thousandths << shift);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (thousandths & 1) != 0)) ++thousandths;
+  }
+  p = format_decimal(p, thousandths / 1000);
+  const auto decimals = static_cast<unsigned>(thousandths % 1000);
+  p[0] = '.';
+  p[1] = static_cast<char>('0' + decimals / 100);
+  p[2] = static_cast<char>('0' + decimals / 10 % 10);
+  p[3] = static_cast<char>('0' + decimals % 10);
+  return p + 4;
 }
 
 }  // namespace quillmark

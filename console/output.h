@@ -1,5 +1,5 @@
-// Writing the console's texts: whole texts, quoted input, and output that
-// is put together in a buffer of fixed size.
+// Writing the console's texts: whole texts, quoted input, and numbers
+// formatted by hand as printf formats them.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "console/streams.h"
-#include "records/student_table.h"
 
 namespace quillmark {
 
@@ -23,36 +22,14 @@ void put_quoted(output_stream& out, std::string_view text);
 // "%d" of `value`.
 void put_number(output_stream& out, std::int32_t value);
 
-// A buffer of fixed size, filled from the front. Every append checks the room
-// left, so a longer format can never run past the end: an append that does
-// not fit is dropped whole and remembered in overflowed().
-class text_buffer {
- public:
-  text_buffer(char* begin, char* end) : begin_(begin), p_(begin), end_(end) {}
+// Bytes that format_fixed3 may write: a sign, the sixteen digits of a value
+// below 2^53, a point and three decimals.
+inline constexpr int fixed3_text_size = 21;
 
-  void append(std::string_view text);
-  void append(char c) { append(std::string_view(&c, 1)); }
-  // "%d" of `value`.
-  void append_number(std::int32_t value);
-  // The record text "%s %d %d", with no line break.
-  void append_record(const student& s);
-  // "%.3f" of `value`.
-  void append_fixed3(double value);
-  // "%.3f" of `value` converted to double, which is exact: "%d" and ".000".
-  void append_integer_fixed3(std::int32_t value);
-
-  std::string_view text() const { return {begin_, static_cast<std::size_t>(p_ - begin_)}; }
-  char* end() const { return p_; }
-  bool overflowed() const { return overflowed_; }
-
- private:
-  // True when `size` more bytes fit; otherwise notes the overflow.
-  bool room_for(std::size_t size);
-
-  char* begin_;
-  char* p_;  // the end of what was written so far
-  char* end_;
-  bool overflowed_ = false;
-};
+// Writes "%.3f" of `value` at `p`, rounded as printf rounds it (to the
+// nearest, a tie to even, from the double's exact value), and returns the end
+// of what it wrote. REQUIRES: |value| < 2^53 and room for fixed3_text_size
+// bytes at `p`.
+char* format_fixed3(char* p, double value);
 
 }  // namespace quillmark

@@ -1,68 +1,106 @@
-// The console's writers against printf's own "%d" and "%.3f", the bound of a
-// text buffer, and the quoting of input.
+// The console's writers against printf's own "%d" and "%.3f", and the quoting
+// of input.
 #include "console/output.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tests/console_streams.h"
 #include "tests/printf_of.h"
+#include "tests/sequence.h"
 
 namespace quillmark {
 namespace {
 
 using testing::printf_of;
 
+// Exactly the room format_fixed3 may need, so a sanitizer sees any write
+// past it.
 std::string fixed3_of(double v) {
-  char bytes[64];
-  text_buffer b(bytes, bytes + sizeof bytes);
-  b.append_fixed3(v);
-  return std::string(b.text());
+  char bytes[fixed3_text_size];
+  return std::string(bytes, format_fixed3(bytes, v));
 }
 
-TEST(TextBuffer, Fixed3WritesWhatPercentPoint3fWrites) {
-  std::vector<double> values = {0.0, 1.0, -5.0, 150.0, 0.0005, 0.0015, 0.0625, 2.5e-4};
-  // Pass rates and averages as the report makes them: a count or a sum of
-  // scores over the number of records, ties at the half included.
-  for (int n = 1; n <= 100; ++n) {
-    for (int passed = 0; passed <= n; ++passed) values.push_back(passed / static_cast<double>(n));
-    for (std::int64_t sum : {std::int64_t{1}, std::int64_t{n} * 99 + 1, std::int64_t{n} * INT32_MAX,
-                             std::int64_t{n} * INT32_MIN, std::int64_t{-7}})
-      values.push_back(static_cast<double>(sum) / n);
+// A 64-bit draw from the test sequence.
+std::uint64_t next64(testing::sequence& seq) {
+  std::uint64_t x = 0;
+  for (int i = 0; i < 4; ++i) x = x << 16 | seq.next(1u << 16);
+  return x;
+}
+
+TEST(FormatFixed3, WritesWhatPercentPoint3fWritesOfEveryPassRate) {
+  for (int n = 1; n <= 100; ++n)
+    for (int passed = 0; passed <= n; ++passed) {
+      const double v = passed / static_cast<double>(n);
+      ASSERT_EQ(fixed3_of(v), printf_of("%.3f", v)) << passed << "/" << n;
+    }
+}
+
+TEST(FormatFixed3, WritesWhatPercentPoint3fWritesOfMeansOf32BitScores) {
+  // For every count of records, sums near zero one by one, the extremes of
+  // 100 scores of 32 bits, sums whose mean falls next to a point halfway
+  // between two thousandths, and sums drawn from the whole range.
+  constexpr std::int64_t widest = std::int64_t{100} * (std::int64_t{1} << 31);
+  testing::sequence seq{7};
+  for (std::int64_t n = 1; n <= 100; ++n) {
+    std::vector<std::int64_t> sums;
+    for (std::int64_t sum = -2000; sum <= 2000; ++sum) sums.push_back(sum);
+    for (std::int64_t edge : {n * INT32_MAX, n * INT32_MIN, widest, -widest, widest - 1})
+      for (std::int64_t d = -3; d <= 3; ++d) sums.push_back(edge + d);
+    for (int i = 0; i < 4000; ++i) {
+      const auto draw = static_cast<std::int64_t>(next64(seq) % (2 * widest + 1)) - widest;
+      sums.push_back(draw);
+      // The sum whose mean lies nearest to (2t + 1) / 2000 for a t near
+      // draw / n, and its neighbours.
+      const std::int64_t t = draw / n * 1000 + static_cast<std::int64_t>(seq.next(1000));
+      const std::int64_t near_half = (2 * t + 1) * n / 2000;
+      for (std::int64_t d = -1; d <= 1; ++d) sums.push_back(near_half + d);
+    }
+    for (const std::int64_t sum : sums) {
+      const double v = static_cast<double>(sum) / static_cast<double>(n);
+      ASSERT_EQ(fixed3_of(v), printf_of("%.3f", v)) << sum << "/" << n;
+    }
   }
-  for (const double v : values) EXPECT_EQ(fixed3_of(v), printf_of("%.3f", v)) << v;
 }
 
-TEST(TextBuffer, IntegerFixed3WritesWhatPercentPoint3fWritesOfTheSameDouble) {
-  for (const std::int32_t v : {0, 1, -1, 59, 100, -5, 1000000, INT32_MAX, INT32_MIN}) {
-    char bytes[15];  // "-2147483648.000"
-    text_buffer b(bytes, bytes + sizeof bytes);
-    b.append_integer_fixed3(v);
-    EXPECT_FALSE(b.overflowed()) << v;
-    EXPECT_EQ(std::string(b.text()), printf_of("%.3f", static_cast<double>(v))) << v;
+TEST(FormatFixed3, RoundsTiesToEvenAsPrintfDoes) {
+  // A double halfway between two thousandths is an odd multiple of 1/16.
+  for (std::int64_t whole : {std::int64_t{0}, std::int64_t{1}, std::int64_t{99},
+                             std::int64_t{1} << 40, (std::int64_t{1} << 48) - 1})
+    for (int sixteenths = 1; sixteenths < 16; sixteenths += 2)
+      for (const double sign : {1.0, -1.0}) {
+        const double v = sign * (static_cast<double>(whole) + sixteenths / 16.0);
+        ASSERT_EQ(fixed3_of(v), printf_of("%.3f", v)) << v;
+        ASSERT_EQ(fixed3_of(std::nextafter(v, 0.0)), printf_of("%.3f", std::nextafter(v, 0.0)));
+        ASSERT_EQ(fixed3_of(std::nextafter(v, 2 * v)), printf_of("%.3f", std::nextafter(v, 2 * v)));
+      }
+}
+
+TEST(FormatFixed3, WritesWhatPercentPoint3fWritesOfAnyDoubleBelowTwoToThe53) {
+  std::vector<double> values = {0.0,    -0.0,   1.0,    -5.0,  150.0,  0.0005, 0.0015,
+                                0.0625, 2.5e-4, 0.9995, 1e-300, 5e-324, -5e-324};
+  const double largest = std::nextafter(9007199254740992.0, 0.0);  // below 2^53
+  values.push_back(largest);
+  values.push_back(-largest);
+  for (double edge : {0.0005, 0.0015, 0.9995, 1.0005, 99.9995})
+    for (double v = edge, i = 0; i < 3; ++i) {
+      values.push_back(v = std::nextafter(v, 1.0));
+      values.push_back(std::nextafter(edge - (v - edge), 0.0));
+    }
+  // Every exponent of the range, with random significands and signs.
+  testing::sequence seq{53};
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t bits = next64(seq);
+    const std::uint64_t biased = seq.next(1023 + 53);  // below 2^53
+    values.push_back(std::bit_cast<double>((bits & 0x800F'FFFF'FFFF'FFFF) | biased << 52));
   }
-}
-
-TEST(TextBuffer, AnAppendThatDoesNotFitIsDroppedWholeAndRemembered) {
-  char bytes[8];
-  text_buffer b(bytes, bytes + sizeof bytes);
-  b.append("abcde");
-  b.append("fgh");  // fills the buffer exactly
-  EXPECT_FALSE(b.overflowed());
-  b.append('x');
-  b.append_number(7);  // a number reserves room for its widest text, 11 bytes
-  EXPECT_TRUE(b.overflowed());
-  EXPECT_EQ(std::string(b.text()), "abcdefgh");
-
-  char small[10];
-  text_buffer numbers(small, small + sizeof small);
-  numbers.append_number(1);
-  EXPECT_TRUE(numbers.overflowed());
-  EXPECT_EQ(std::string(numbers.text()), "");
+  for (const double v : values) ASSERT_EQ(fixed3_of(v), printf_of("%.3f", v)) << v;
 }
 
 TEST(PutNumber, WritesWhatPercentDWrites) {

@@ -1,7 +1,9 @@
 #include "records/record_format.h"
 
 #include <array>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 namespace quillmark {
@@ -18,22 +20,31 @@ constexpr auto digit_pairs = [] {
   return pairs;
 }();
 
-int digit_count(std::uint32_t magnitude) {
-  int count = 1;
-  for (std::uint32_t bound = 10; count < 10 && magnitude >= bound; bound *= 10) ++count;
-  return count;
+// 10^0 .. 10^19.
+constexpr auto powers_of_ten = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// The number of decimal digits of `magnitude`: the bit length times log10(2)
+// (1233 / 4096 just below it) gives the count or one too many, and one
+// comparison with a power of ten tells which, so no loop runs per digit.
+template <class Unsigned>
+int digit_count(Unsigned magnitude) {
+  const Unsigned m = magnitude | 1;  // as many digits, and zero counts one
+  const auto guess = static_cast<int>((std::bit_width(m) * 1233) >> 12);
+  return guess + (m >= powers_of_ten[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
-}  // namespace
-
-char* format_number(char* p, [[maybe_unused]] char* end, std::int32_t value) {
-  assert(end - p >= number_text_size);
-  // Unsigned arithmetic takes the magnitude of INT32_MIN without overflow.
-  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-  if (value < 0) {
-    *p++ = '-';
-    magnitude = 0u - magnitude;
-  }
+// The digits of `magnitude` at `p`, in the width of its own type: 32-bit
+// numbers, all that a record holds, divide faster than 64-bit ones.
+template <class Unsigned>
+char* write_digits(char* p, Unsigned magnitude) {
   char* const last = p + digit_count(magnitude);
   // The digits come out last first, so they are written from the end back.
   char* d = last;
@@ -47,6 +58,24 @@ char* format_number(char* p, [[maybe_unused]] char* end, std::int32_t value) {
     *p = static_cast<char>('0' + magnitude);
   }
   return last;
+}
+
+}  // namespace
+
+char* format_decimal(char* p, std::uint64_t magnitude) {
+  if (magnitude <= UINT32_MAX) return write_digits(p, static_cast<std::uint32_t>(magnitude));
+  return write_digits(p, magnitude);
+}
+
+char* format_number(char* p, [[maybe_unused]] char* end, std::int32_t value) {
+  assert(end - p >= number_text_size);
+  // Unsigned arithmetic takes the magnitude of INT32_MIN without overflow.
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    *p++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  return write_digits(p, magnitude);
 }
 
 char* format_record(char* p, char* end, const student& s) {

@@ -43,6 +43,25 @@ TEST(FormatNumber, WritesWhatPercentDWrites) {
   }
 }
 
+TEST(FormatDecimal, WritesWhatPercentLluWrites) {
+  std::vector<std::uint64_t> values = {0, 1, 9, 10, 99, 100, UINT64_MAX, UINT64_MAX - 1};
+  for (std::uint64_t power = 10; power <= UINT64_MAX / 10; power *= 10)
+    for (std::uint64_t v : {power - 1, power, power + 1, 2 * power, 9 * power + 9}) values.push_back(v);
+  values.push_back(10000000000000000000u - 1);
+  values.push_back(10000000000000000000u);
+  std::uint64_t x = 99;
+  for (int i = 0; i < 20000; ++i) {
+    x = x * 6364136223846793005u + 1442695040888963407u;
+    values.push_back(x);
+    values.push_back(x >> (x % 64));
+  }
+  for (const std::uint64_t v : values) {
+    char text[decimal_text_size];
+    char* end = format_decimal(text, v);
+    ASSERT_EQ(std::string(text, end), printf_of("%llu", static_cast<unsigned long long>(v))) << v;
+  }
+}
+
 student record(const std::string& name, std::int32_t number, std::int32_t score) {
   student s{};
   name.copy(s.name, sizeof s.name - 1);
