@@ -28,6 +28,4 @@ std::string gbk(std::string_view utf8) {
   return out;
 }
 
-std::string usage_start_line() { return windows_start_line(); }
-
 }  // namespace quillmark::testing

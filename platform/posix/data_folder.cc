@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/common.h"
+
 namespace quillmark::platform {
 namespace {
 
@@ -105,20 +107,6 @@ int walk(const char* path, int& at, data_folder& folder) {
   return ELOOP;
 }
 
-// True for the name of a save's temporary file beside `name`.
-bool is_leftover(const char* entry, const char* name) {
-  const std::size_t length = std::strlen(name);
-  const std::size_t infix = sizeof saving_infix - 1;
-  if (std::strlen(entry) != length + infix + 6) return false;
-  if (std::memcmp(entry, name, length) != 0) return false;
-  if (std::memcmp(entry + length, saving_infix, infix) != 0) return false;
-  for (const char* p = entry + length + infix; *p != '\0'; ++p) {
-    const bool letter = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z');
-    if (!letter && !(*p >= '0' && *p <= '9')) return false;
-  }
-  return true;
-}
-
 // The descriptor of a held folder.
 int fd_of(const data_folder& folder) { return static_cast<int>(folder.handle); }
 
@@ -197,7 +185,7 @@ void remove_leftovers(const data_folder& folder, void (*removed)(void* context, 
       std::memcpy(&length, entries + at + offsetof(dirent64, d_reclen), sizeof length);
       const char* name = entries + at + offsetof(dirent64, d_name);
       at += length;
-      if (!is_leftover(name, folder.name)) continue;
+      if (!is_leftover_name(name, folder.name)) continue;
       struct stat st;
       if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
       if (unlinkat(fd, name, 0) == 0) removed(context, name);

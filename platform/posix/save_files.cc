@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common.h"
 #include "platform/posix/identity.h"
 
 namespace quillmark::platform {
@@ -22,9 +23,7 @@ int at_of(const data_folder* folder) { return folder != nullptr ? fd_of(*folder)
 
 // Six letters or digits, unpredictable where the kernel gives random bytes.
 // The name only has to be new: the exclusive create makes it safe.
-void six_letters(char* out) {
-  static constexpr char alphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+void six_letters(char (&out)[7]) {
   unsigned char bytes[6];
   if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
     timespec now{};
@@ -38,8 +37,7 @@ void six_letters(char* out) {
       mix ^= mix >> 29;
     }
   }
-  for (int i = 0; i < 6; ++i) out[i] = alphabet[bytes[i] % (sizeof alphabet - 1)];
-  out[6] = '\0';
+  letters_from(bytes, out);
 }
 
 constexpr char access_list[] = "system.posix_acl_access";
@@ -204,16 +202,7 @@ int copy_rest(file from, std::int64_t offset, file to) {
       break;
     return errno;
   }
-  static char block[1 << 16];
-  for (;;) {
-    int error = 0;
-    const long got = read_file_at(from, at, block, sizeof block, error);
-    if (got < 0) return error;
-    if (got == 0) return 0;
-    if (const int write_error = write_file(to, block, static_cast<std::size_t>(got)))
-      return write_error;
-    at += got;
-  }
+  return copy_in_blocks(from, at, to);
 }
 
 int sync_file(file f) { return fsync(fd_of(f)) == 0 ? 0 : errno; }

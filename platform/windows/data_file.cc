@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/common.h"
 #include "platform/windows/win32.h"
 
 namespace quillmark::platform {
@@ -170,18 +171,7 @@ int write_file(file f, const char* data, std::size_t size) {
   return 0;
 }
 
-int copy_rest(file from, std::int64_t offset, file to) {
-  static char block[1 << 16];
-  for (std::int64_t at = offset;;) {
-    int error = 0;
-    const long got = read_file_at(from, at, block, sizeof block, error);
-    if (got < 0) return error;
-    if (got == 0) return 0;
-    if (const int write_error = write_file(to, block, static_cast<std::size_t>(got)))
-      return write_error;
-    at += got;
-  }
-}
+int copy_rest(file from, std::int64_t offset, file to) { return copy_in_blocks(from, offset, to); }
 
 int identity_of(file f, file_identity& identity) { return identity_from(handle_of(f), identity); }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common.h"
 #include "platform/windows/win32.h"
 
 namespace quillmark::platform {
@@ -32,20 +33,6 @@ int folder_identity(HANDLE h, std::uint64_t& device, std::uint64_t& index) {
   device = identity.device;
   index = identity.index;
   return 0;
-}
-
-// True for the name of a save's temporary file beside `name`.
-bool is_leftover(const char* entry, const char* name) {
-  const std::size_t length = std::strlen(name);
-  const std::size_t infix = sizeof saving_infix - 1;
-  if (std::strlen(entry) != length + infix + 6) return false;
-  if (std::memcmp(entry, name, length) != 0) return false;
-  if (std::memcmp(entry + length, saving_infix, infix) != 0) return false;
-  for (const char* p = entry + length + infix; *p != '\0'; ++p) {
-    const bool letter = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z');
-    if (!letter && !(*p >= '0' && *p <= '9')) return false;
-  }
-  return true;
 }
 
 // Takes the named mutex of the folder, known by its volume and file index,
@@ -138,7 +125,7 @@ void remove_leftovers(const data_folder& folder, void (*removed)(void* context, 
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     // The pattern also matches short 8.3 names; the long name must match.
-    if (!is_leftover(entry.cFileName, folder.name)) continue;
+    if (!is_leftover_name(entry.cFileName, folder.name)) continue;
     constexpr DWORD not_regular =
         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
     if ((entry.dwFileAttributes & not_regular) != 0) continue;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/common.h"
 #include "platform/windows/win32.h"
 
 namespace quillmark::platform {
@@ -17,9 +18,7 @@ namespace {
 
 // Six letters or digits. The name only has to be new: CREATE_NEW makes the
 // create safe whatever the letters are.
-void six_letters(char* out) {
-  static constexpr char alphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+void six_letters(char (&out)[7]) {
   unsigned char bytes[6];
   if (!RtlGenRandom(bytes, sizeof bytes)) {
     LARGE_INTEGER now;
@@ -32,8 +31,7 @@ void six_letters(char* out) {
       mix ^= mix >> 29;
     }
   }
-  for (int i = 0; i < 6; ++i) out[i] = alphabet[bytes[i] % (sizeof alphabet - 1)];
-  out[6] = '\0';
+  letters_from(bytes, out);
 }
 
 // The identity of the file `path` names, looked at without reading it.

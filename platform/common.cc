@@ -1,0 +1,44 @@
+#include "platform/common.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "platform/data_folder.h"
+
+namespace quillmark::platform {
+
+bool is_leftover_name(const char* entry, const char* name) {
+  const std::size_t length = std::strlen(name);
+  const std::size_t infix = sizeof saving_infix - 1;
+  if (std::strlen(entry) != length + infix + 6) return false;
+  if (std::memcmp(entry, name, length) != 0) return false;
+  if (std::memcmp(entry + length, saving_infix, infix) != 0) return false;
+  for (const char* p = entry + length + infix; *p != '\0'; ++p) {
+    const bool letter = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z');
+    if (!letter && !(*p >= '0' && *p <= '9')) return false;
+  }
+  return true;
+}
+
+void letters_from(const unsigned char (&bytes)[6], char (&out)[7]) {
+  static constexpr char alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int i = 0; i < 6; ++i) out[i] = alphabet[bytes[i] % (sizeof alphabet - 1)];
+  out[6] = '\0';
+}
+
+int copy_in_blocks(file from, std::int64_t offset, file to) {
+  // One copy runs at a time; the block need not be on the stack.
+  static char block[1 << 16];
+  for (std::int64_t at = offset;;) {
+    int error = 0;
+    const long got = read_file_at(from, at, block, sizeof block, error);
+    if (got < 0) return error;
+    if (got == 0) return 0;
+    if (const int write_error = write_file(to, block, static_cast<std::size_t>(got)))
+      return write_error;
+    at += got;
+  }
+}
+
+}  // namespace quillmark::platform

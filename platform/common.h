@@ -1,0 +1,23 @@
+// The parts of the platform floor that are the same on every system: the
+// rule for a save's leftover names, the letters of a new file's name, and a
+// copy in blocks through the floor's own reads and writes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/data_file.h"
+
+namespace quillmark::platform {
+
+// True for the name of a save's temporary file beside `name`: `name`, then
+// saving_infix and six letters or digits.
+bool is_leftover_name(const char* entry, const char* name);
+
+// Six letters or digits from six random bytes, and a zero byte.
+void letters_from(const unsigned char (&bytes)[6], char (&out)[7]);
+
+// Copies the bytes of `from` from `offset` to its end onto the end of `to`
+// in blocks. Returns 0 or an errno value.
+int copy_in_blocks(file from, std::int64_t offset, file to);
+
+}  // namespace quillmark::platform
