@@ -78,7 +78,11 @@ std::vector<std::string> as_user(uid_t uid, const char* binary) {
 std::vector<std::string> under_strace(const char* binary, const std::string& call,
                                       const std::string& injection) {
   const std::string trace = "trace=" + call, inject = "inject=" + call + ":" + injection;
-  return {"strace", "-qq", "-o", "/dev/null", "-e", trace, "-e", inject, binary};
+  // LeakSanitizer cannot stop a traced program's threads to look for leaks.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string options =
+      std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+  return {"env", options, "strace", "-qq", "-o", "/dev/null", "-e", trace, "-e", inject, binary};
 }
 
 // Whether strace is installed and may trace here.

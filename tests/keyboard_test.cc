@@ -31,11 +31,14 @@ const std::string warning = gbk("再按一次Ctrl+C放弃本次的所有修改�
 // terminal and standard input, so that Ctrl-C typed there signals it.
 struct at_keyboard {
   terminal tty{terminal::mode::typed};
+  termios before{};  // the terminal's settings before the program starts
   pid_t pid = -1;
   int out = -1;
   int err = -1;
 
   explicit at_keyboard(const std::string& dir) {
+    // Taken before the program can change them, which it may do at once.
+    if (tcgetattr(tty.slave(), &before) != 0) std::abort();
     int out_pipe[2], err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
     posix_spawnattr_t attributes;
@@ -80,8 +83,7 @@ TEST(Keyboard, BackspaceErasesAWholeChineseCharacterOnScreenAndInTheFile) {
   scratch_dir dir;
   write_file(dir.file("datain.txt"), small_class);
   at_keyboard k(dir.path());
-  termios before;
-  ASSERT_EQ(tcgetattr(k.tty.slave(), &before), 0);
+  const termios before = k.before;
   const std::string first = load_done() + menu_lines();
   ASSERT_EQ(read_bytes(k.out, first.size()), first);
   k.type("a\n");
@@ -120,8 +122,7 @@ TEST(Keyboard, CtrlCWithUnsavedChangesWarnsFirstAndTheSecondAbandons) {
     scratch_dir dir;
     write_file(dir.file("datain.txt"), small_class);
     at_keyboard k(dir.path());
-    termios before;
-    ASSERT_EQ(tcgetattr(k.tty.slave(), &before), 0);
+    const termios before = k.before;
     std::string out = load_done() + menu_lines();
     ASSERT_EQ(read_bytes(k.out, out.size()), out);
     std::string screen;
