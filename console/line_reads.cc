@@ -9,7 +9,7 @@
 namespace quillmark {
 namespace {
 
-constexpr std::size_t line_capacity = line_size - 1;
+constexpr std::size_t line_capacity = kept_line_size;
 
 // The bytes read ahead, refilled first when there are none; empty at the end
 // of input.
@@ -34,7 +34,7 @@ void give_back(input_stream& in, int c) {
 
 }  // namespace
 
-bool read_command_line(input_stream& in, shared_line& line_buffer) {
+bool read_command_line_across(input_stream& in, shared_line& line_buffer) {
   bool got = false;
   std::size_t length = 0;
   for (;;) {
@@ -80,17 +80,36 @@ bool read_mode_line(input_stream& in, shared_line& line_buffer, int* length_read
 }
 
 bool read_word(input_stream& in, shared_line& line_buffer) {
-  int c = get_past_space(in);
-  if (c < 0) return false;
+  // The white space first, then the word, each scanned where it lies in the
+  // bytes read ahead; a refill comes only when they run out.
+  for (;;) {
+    const std::string_view ahead = bytes_ahead(in);
+    if (ahead.empty()) return false;
+    std::size_t i = 0;
+    while (i < ahead.size() && is_space(static_cast<unsigned char>(ahead[i]))) ++i;
+    in.consume(i);
+    if (i < ahead.size()) break;
+  }
   std::size_t length = 0;
-  for (; c >= 0 && !is_space(c); c = in.get())
-    if (length < line_capacity) line_buffer[length++] = static_cast<char>(c);
-  give_back(in, c);
+  for (;;) {
+    const std::string_view ahead = bytes_ahead(in);
+    std::size_t i = 0;
+    while (i < ahead.size() && !is_space(static_cast<unsigned char>(ahead[i]))) ++i;
+    const std::size_t kept = std::min(i, line_capacity - length);
+    std::memcpy(line_buffer + length, ahead.data(), kept);
+    length += kept;
+    in.consume(i);
+    if (i < ahead.size() || ahead.empty()) break;
+  }
   line_buffer[length] = '\0';
   return true;
 }
 
-number_read read_number(input_stream& in, std::int32_t& value) {
+namespace {
+
+// read_number one byte at a time, for a number that is not whole in the
+// bytes read ahead.
+number_read read_number_across(input_stream& in, std::int32_t& value) {
   int c = get_past_space(in);
   const bool negative = c == '-';
   if (c == '-' || c == '+') c = in.get();
@@ -102,6 +121,26 @@ number_read read_number(input_stream& in, std::int32_t& value) {
   // Digits that overflow fail even at the end of input; only a read that
   // found nothing to judge before the end has merely ended.
   return digits || c >= 0 ? number_read::failed : number_read::ended;
+}
+
+}  // namespace
+
+number_read read_number(input_stream& in, std::int32_t& value) {
+  // A number that lies whole in the bytes read ahead, with the byte that
+  // stops it, is scanned there; anything else starts again byte by byte.
+  const std::string_view ahead = in.ahead();
+  std::size_t i = 0;
+  while (i < ahead.size() && is_space(static_cast<unsigned char>(ahead[i]))) ++i;
+  if (i == ahead.size()) return read_number_across(in, value);
+  const bool negative = ahead[i] == '-';
+  if (ahead[i] == '-' || ahead[i] == '+') ++i;
+  number_builder number(negative);
+  for (; i < ahead.size() && is_digit(static_cast<unsigned char>(ahead[i])); ++i)
+    number.add_digit(static_cast<unsigned char>(ahead[i]));
+  if (i == ahead.size()) return read_number_across(in, value);
+  in.consume(i);
+  // The stopping byte is there, so the read has something to judge.
+  return number.result(value) ? number_read::read : number_read::failed;
 }
 
 }  // namespace quillmark

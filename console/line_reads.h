@@ -3,6 +3,7 @@
 // was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -11,10 +12,30 @@
 
 namespace quillmark {
 
+// The bytes of a line that the line buffer keeps, before its zero byte.
+inline constexpr std::size_t kept_line_size = line_size - 1;
+
+// read_command_line for a line that is not whole in the bytes read ahead.
+bool read_command_line_across(input_stream& in, shared_line& line_buffer);
+
 // Reads one command line without its line break. Only the first 999 bytes
 // are kept; the rest of a longer line is read and dropped, so it can never
-// turn into further commands.
-bool read_command_line(input_stream& in, shared_line& line_buffer);
+// turn into further commands. A short line that lies whole in the bytes read
+// ahead, as most do, is copied here as it is looked for: no call, and no
+// refill to check.
+inline bool read_command_line(input_stream& in, shared_line& line_buffer) {
+  const std::string_view ahead = in.ahead();
+  const std::size_t size = ahead.size() < kept_line_size ? ahead.size() : kept_line_size;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (ahead[i] == '\n') {
+      line_buffer[i] = '\0';
+      in.consume(i + 1);
+      return true;
+    }
+    line_buffer[i] = ahead[i];
+  }
+  return read_command_line_across(in, line_buffer);
+}
 
 // Reads one mode line: at most 999 bytes, the line break kept when it fits.
 // A longer line comes back in pieces over successive reads. When `length` is

@@ -28,12 +28,33 @@ const std::string more_lines = "\nESC\nESC\nESC\nESC\n";
 
 // Runs one buffer read on `input`; returns whether it read something and
 // fills `buffer` and `unread`.
+// Input at once, and in pieces of a few bytes a read; and each of these
+// after an empty line (see read_into).
+constexpr std::size_t after_line = 1000;
+constexpr std::size_t chunks[] = {0, 1, 2, 3, 7, after_line, after_line + 1, after_line + 2,
+                                  after_line + 3, after_line + 7};
+
+// The input arrives `chunk` bytes a read (0: at once), so a line, a word or a
+// number also lies across the end of what was read ahead. A chunk of
+// `after_line` is read after an empty command line that comes first, so
+// that the read starts on bytes already read ahead.
 template <class Read>
-bool read_into(const std::string& input, Read read, std::string& buffer, std::string& unread) {
+bool read_into(const std::string& input, Read read, std::string& buffer, std::string& unread,
+               std::size_t chunk = 0) {
   shared_line line_buffer;
-  std::strcpy(line_buffer, before);
+  const bool after = chunk >= after_line;
   bool ok = false;
-  unread = with_console(input, [&](console io) { ok = read(io.in, line_buffer); }).unread;
+  unread = with_console(
+               after ? "\n" + input : input,
+               [&](console io) {
+                 if (after) {
+                EXPECT_TRUE(read_command_line(io.in, line_buffer));
+              }
+                 std::strcpy(line_buffer, before);
+                 ok = read(io.in, line_buffer);
+               },
+               after ? chunk - after_line : chunk)
+               .unread;
   buffer = line_buffer;
   return ok;
 }
@@ -61,12 +82,14 @@ TEST(ReadCommandLine, KeepsTheLineWithoutItsBreakAndDropsWhatIsBeyond999Bytes) {
       {x(5000), true, x(999), ""},
       {"", false, before, ""},
   };
-  for (const auto& c : cases) {
-    std::string buffer, unread;
-    EXPECT_EQ(read_into(c.input, read_command_line, buffer, unread), c.ok) << c.input;
-    EXPECT_EQ(buffer, c.buffer) << c.input;
-    EXPECT_EQ(unread, c.unread) << c.input;
-  }
+  for (const auto& c : cases)
+    for (const std::size_t chunk : chunks) {
+      std::string buffer, unread;
+      EXPECT_EQ(read_into(c.input, read_command_line, buffer, unread, chunk), c.ok)
+          << c.input << " by " << chunk;
+      EXPECT_EQ(buffer, c.buffer) << c.input << " by " << chunk;
+      EXPECT_EQ(unread, c.unread) << c.input << " by " << chunk;
+    }
 }
 
 TEST(ReadModeLine, TakesLinesInPiecesOf999BytesWithTheBreakKept) {
@@ -128,17 +151,18 @@ TEST(ReadWord, SkipsWhiteSpaceReadsTheWholeWordAndLeavesWhatFollows) {
       {" \n \t\n", false, before, ""},
       {"", false, before, ""},
   };
-  for (const auto& c : cases) {
-    std::string buffer, unread;
-    EXPECT_EQ(read_into(c.input, read_word, buffer, unread), c.ok) << c.input;
-    EXPECT_EQ(buffer, c.buffer) << c.input;
-    EXPECT_EQ(unread, c.unread) << c.input;
-    // The same word with more input after it.
-    if (!c.ok) continue;
-    EXPECT_TRUE(read_into(c.input + more_lines, read_word, buffer, unread)) << c.input;
-    EXPECT_EQ(buffer, c.buffer) << c.input;
-    EXPECT_EQ(unread, c.unread + more_lines) << c.input;
-  }
+  for (const auto& c : cases)
+    for (const std::size_t chunk : chunks) {
+      std::string buffer, unread;
+      EXPECT_EQ(read_into(c.input, read_word, buffer, unread, chunk), c.ok) << c.input << chunk;
+      EXPECT_EQ(buffer, c.buffer) << c.input << " by " << chunk;
+      EXPECT_EQ(unread, c.unread) << c.input << " by " << chunk;
+      // The same word with more input after it.
+      if (!c.ok) continue;
+      EXPECT_TRUE(read_into(c.input + more_lines, read_word, buffer, unread, chunk)) << c.input;
+      EXPECT_EQ(buffer, c.buffer) << c.input << " by " << chunk;
+      EXPECT_EQ(unread, c.unread + more_lines) << c.input << " by " << chunk;
+    }
 }
 
 TEST(ReadNumber, ReadsA32BitDecimalAndLeavesTheByteThatStoppedIt) {
@@ -185,19 +209,30 @@ TEST(ReadNumber, ReadsA32BitDecimalAndLeavesTheByteThatStoppedIt) {
       {"-", number_read::ended, 0, ""},
       {" \n+", number_read::ended, 0, ""},
   };
-  for (const auto& c : cases) {
-    // Alone, and, but where the input ended, with more input after it.
-    for (const bool more : {false, true}) {
-      if (more && c.result == number_read::ended) continue;
-      std::int32_t value = 7;
-      number_read result = number_read::read;
-      const auto t = with_console(more ? c.input + more_lines : c.input,
-                                  [&](console io) { result = read_number(io.in, value); });
-      EXPECT_EQ(static_cast<int>(result), static_cast<int>(c.result)) << c.input << more;
-      EXPECT_EQ(value, c.result == number_read::read ? c.value : 7) << c.input << more;
-      EXPECT_EQ(t.unread, more ? c.unread + more_lines : c.unread) << c.input << more;
+  for (const auto& c : cases)
+    for (const std::size_t chunk : chunks) {
+      // Alone, and, but where the input ended, with more input after it.
+      for (const bool more : {false, true}) {
+        if (more && c.result == number_read::ended) continue;
+        std::int32_t value = 7;
+        number_read result = number_read::read;
+        const bool after = chunk >= after_line;
+        const std::string input = more ? c.input + more_lines : c.input;
+        const auto t = with_console(
+            after ? "\n" + input : input,
+            [&](console io) {
+              shared_line line_buffer;
+              if (after) {
+                EXPECT_TRUE(read_command_line(io.in, line_buffer));
+              }
+              result = read_number(io.in, value);
+            },
+            after ? chunk - after_line : chunk);
+        EXPECT_EQ(static_cast<int>(result), static_cast<int>(c.result)) << c.input << more << chunk;
+        EXPECT_EQ(value, c.result == number_read::read ? c.value : 7) << c.input << more << chunk;
+        EXPECT_EQ(t.unread, more ? c.unread + more_lines : c.unread) << c.input << more << chunk;
+      }
     }
-  }
 }
 
 TEST(Holds, IsTrueOnlyForTheWholeLine) {

@@ -30,7 +30,7 @@ bool input_stream::refill() {
 output_stream::output_stream(byte_sink sink, char* buffer, std::size_t capacity, buffering mode)
     : sink_(sink), begin_(buffer), p_(buffer), end_(buffer + capacity), mode_(mode) {}
 
-void output_stream::put(std::string_view text) {
+void output_stream::put_slowly(std::string_view text) {
   if (text.empty()) return;
   if (text.size() > static_cast<std::size_t>(end_ - p_)) {
     flush();

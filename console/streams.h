@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "records/bytes.h"
@@ -81,8 +82,17 @@ class output_stream {
   output_stream(const output_stream&) = delete;
   output_stream& operator=(const output_stream&) = delete;
 
-  // Writes the bytes of `text` as they are.
-  void put(std::string_view text);
+  // Writes the bytes of `text` as they are. A text that fits in a block
+  // buffered stream is copied here, inline, so that a text of known size
+  // becomes a few moves; the rest, and an empty text, go out of line.
+  void put(std::string_view text) {
+    if (text.size() - 1 < static_cast<std::size_t>(end_ - p_) && mode_ == buffering::block) {
+      std::memcpy(p_, text.data(), text.size());
+      p_ += text.size();
+      return;
+    }
+    put_slowly(text);
+  }
 
   // At least `size` bytes of room at the end of what was put, flushing first
   // where needed, for a writer that formats straight into the buffer and
@@ -101,6 +111,7 @@ class output_stream {
   int error() const { return error_; }
 
  private:
+  void put_slowly(std::string_view text);
   void write_out(const char* data, std::size_t size);
 
   byte_sink sink_;
