@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/gbk.h"
+#include "tests/report_text.h"
 #include "tests/run_program.h"
 
 namespace quillmark::testing {
@@ -26,17 +27,12 @@ TEST(CheckedInput, EverySlipIsToldAndLeavesTheClassAsItWas) {
   const program_result r = run_program(full_binary, dir.path(), input);
   // The report sees the three students of the file and nothing typed.
   const std::string first_report =
-      "下列是90分以上的学生信息\n张伟 1001 95\n"
-      "下列是80~89分的学生信息\n"
-      "下列是60~79分的学生信息\n张伟 1003 72\n"
-      "下列是60分以下的学生信息\n李娜 1002 58\n"
-      "及格率: 0.667 平均分: 75.000 最高分: 95.000 最低分: 58.000\n"
-      "下列是所有学生排名\n张伟 1001 95 排名:1\n李娜 1002 58 排名:3\n张伟 1003 72 排名:2\n";
+      testing::report_utf8({"张伟 1001 95\n", "", "张伟 1003 72\n", "李娜 1002 58\n"},
+                           {"0.667", "75.000", "95.000", "58.000"},
+                           "张伟 1001 95 排名:1\n李娜 1002 58 排名:3\n张伟 1003 72 排名:2\n");
   const std::string second_report =
-      "下列是90分以上的学生信息\n下列是80~89分的学生信息\n下列是60~79分的学生信息\n"
-      "下列是60分以下的学生信息\n李娜 1002 58\n"
-      "及格率: 0.000 平均分: 58.000 最高分: 58.000 最低分: 58.000\n"
-      "下列是所有学生排名\n李娜 1002 58 排名:1\n";
+      testing::report_utf8({"", "", "", "李娜 1002 58\n"}, {"0.000", "58.000", "58.000", "58.000"},
+                           "李娜 1002 58 排名:1\n");
   EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt() + menu_lines() + change_prompt() +
                        gbk(std::string(utf8::change_name_prompt) + utf8::change_number_prompt +
                            utf8::change_done) +

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/gbk.h"
+#include "tests/report_text.h"
 #include "tests/run_program.h"
 
 namespace quillmark {
@@ -95,14 +96,11 @@ TEST(ModesTranscript, EndOfInputInsideAModeEndsItAndTheTableIsSaved) {
 TEST(ModesTranscript, AModeEndedByEndOfInputLeavesItsLastLineForTheLaterCommandTests) {
   const transcript_case cases[] = {
       {"A 1001 95\nB 1002 58\n", "a\nc 1005 40",
-       std::string(add_prompt) + "下列是90分以上的学生信息\nA 1001 95\n"
-                                 "下列是80~89分的学生信息\n"
-                                 "下列是60~79分的学生信息\n"
-                                 "下列是60分以下的学生信息\nB 1002 58\nc 1005 40\n"
-                                 "及格率: 0.333 平均分: 64.333 最高分: 95.000 最低分: 40.000\n"
-                                 "下列是所有学生排名\n"
-                                 "A 1001 95 排名:1\nB 1002 58 排名:2\nc 1005 40 排名:3\n"
-                                 "M",
+       std::string(add_prompt) +
+           testing::report_utf8({"A 1001 95\n", "", "", "B 1002 58\nc 1005 40\n"},
+                                {"0.333", "64.333", "95.000", "40.000"},
+                                "A 1001 95 排名:1\nB 1002 58 排名:2\nc 1005 40 排名:3\n") +
+           "M",
        "A 1001 95\nB 1002 58\nc 1005 40\n"},
       {"A 1001 95\n", "a\nbob 1 2\n", std::string(add_prompt) + change_prompt + change_done + "M",
        "A 1001 95\nbob 1 2\n"},

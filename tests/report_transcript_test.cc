@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/gbk.h"
+#include "tests/report_text.h"
 #include "tests/run_program.h"
 
 namespace quillmark {
@@ -20,24 +21,21 @@ using testing::scratch_dir;
 using testing::write_file;
 namespace utf8 = testing::utf8;
 
-// The whole report in GBK from the UTF-8 lines under each heading and the
-// four figures of the statistics line.
+// The whole report in GBK from the UTF-8 lines under each heading, the four
+// figures of the statistics line, blank-separated, and the ranking.
 std::string report(const std::string& band_90, const std::string& band_80,
                    const std::string& band_60, const std::string& band_0,
                    const std::string& figures, const std::string& ranking) {
-  std::string stats = "及格率: ";
+  testing::figures f;
+  std::string* fields[] = {&f.pass_rate, &f.average, &f.highest, &f.lowest};
   int field = 0;
   for (char c : figures) {
-    if (c != ' ') {
-      stats += c;
-      continue;
-    }
-    const char* labels[] = {" 平均分: ", " 最高分: ", " 最低分: "};
-    stats += labels[field++];
+    if (c == ' ')
+      ++field;
+    else
+      *fields[field] += c;
   }
-  return gbk("下列是90分以上的学生信息\n" + band_90 + "下列是80~89分的学生信息\n" + band_80 +
-             "下列是60~79分的学生信息\n" + band_60 + "下列是60分以下的学生信息\n" + band_0 + stats +
-             "\n下列是所有学生排名\n" + ranking);
+  return testing::report({band_90, band_80, band_60, band_0}, f, ranking);
 }
 
 TEST(ReportTranscript, AReportAfterAChangeShowsTheNewScoreAndRank) {
