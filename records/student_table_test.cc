@@ -106,8 +106,10 @@ TEST(ParseRecord, CutsAtTheEdgesOfTheLeadByteRange) {
     student s{};
     const std::string line = c.name + " 1 2\n";
     std::string shown;
-    for (unsigned char b : c.name)
+    for (const char byte : c.name) {
+      const auto b = static_cast<unsigned char>(byte);
       shown += {' ', "0123456789abcdef"[b >> 4], "0123456789abcdef"[b & 15]};
+    }
     EXPECT_TRUE(parse_record(line.c_str(), s)) << shown;
     EXPECT_EQ(std::string(s.name), c.name.substr(0, c.kept)) << shown;
     EXPECT_EQ(s.number, 1) << shown;
