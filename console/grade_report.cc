@@ -124,23 +124,26 @@ name_measure measure_name(const char (&name)[12]) {
   std::memcpy(&last, name + 8, 4);
   const std::uint64_t set_first = nonzero(first), set_last = nonzero(last) & 0x8080'8080;
   // Summing 0/1 per byte into the top byte by a multiplication.
-  const auto length =
-      static_cast<int>(((set_first >> 7) + (set_last >> 7)) * each(1) >> 56);
+  const auto length = static_cast<int>(((set_first >> 7) + (set_last >> 7)) * each(1) >> 56);
   const std::uint64_t shown = (control(first) & set_first) | (control(last) & set_last);
   return {length, shown != 0};
 }
 
-// The record text "%s %d %d" of `s`, the name shown as write_escaped_name
-// shows it. The name field is copied whole and then measured.
-char* write_shown_record(char* p, const student& s) {
-  static_assert(sizeof s.name == 12 && name_capacity < 12);
-  std::memcpy(p, s.name, sizeof s.name);
-  const name_measure name = measure_name(s.name);
-  assert(name.length == std::find(s.name, std::end(s.name), '\0') - s.name);
-  p = name.control ? write_escaped_name(p, s.name) : p + name.length;
-  *p++ = ' ';
-  p = format_number(p, p + number_text_size, s.number);
-  *p++ = ' ';
+// The record text "%s %d %d" of slot `slot`, the name shown as
+// write_escaped_name shows it: the book's "name number " as it is when the
+// name holds no control byte.
+char* write_shown_record(char* p, const class_book& book, int slot) {
+  const student& s = book[slot];
+  if (measure_name(s.name).control) {
+    p = write_escaped_name(p, s.name);
+    *p++ = ' ';
+    p = format_number(p, p + number_text_size, s.number);
+    *p++ = ' ';
+  } else {
+    const std::string_view head = book.head(slot);
+    std::memcpy(p, head.data(), head.size());
+    p += head.size();
+  }
   return write_number(p, s.score);
 }
 
@@ -220,7 +223,7 @@ char* write_report(char* p, class_book& book) {
     p = write(p, band_headings[b]);
     for (int k = 0; k < v.band_sizes[b]; ++k) {
       const int slot = v.band_slots[b][k];
-      char* const end = write_shown_record(p, book[slot]);
+      char* const end = write_shown_record(p, book, slot);
       line_of[slot] = p;
       line_size[slot] = static_cast<std::uint8_t>(end - p);
       p = end;

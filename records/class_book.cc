@@ -1,5 +1,9 @@
 #include "records/class_book.h"
 
+#include <cstring>
+
+#include "records/record_format.h"
+
 namespace quillmark {
 
 append_result class_book::append_line(const char* text) {
@@ -8,6 +12,14 @@ append_result class_book::append_line(const char* text) {
   const bool cut = parse_record(text, s);
   s.active = 1;
   index_.add(s, count_);
+  char* p = heads_[count_];
+  const std::size_t name = strnlen(s.name, sizeof s.name);
+  std::memcpy(p, s.name, name);
+  p += name;
+  *p++ = ' ';
+  p = format_number(p, p + number_text_size, s.number);
+  *p++ = ' ';
+  head_sizes_[count_] = static_cast<std::uint8_t>(p - heads_[count_]);
   ++count_;
   ++edits_;
   return cut ? append_result::added_name_cut : append_result::added;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "records/student_index.h"
 #include "records/student_table.h"
@@ -52,6 +53,14 @@ class class_book {
       if (is_current(a_[i])) visit(a_[i]);
   }
 
+  // The text "name number " of slot `slot`, the name as its bytes are, made
+  // once when the record is appended: names and numbers never change after
+  // that, and the report starts two lines with it for every record.
+  // REQUIRES: slot < count().
+  std::string_view head(int slot) const {
+    return {heads_[slot], static_cast<std::size_t>(head_sizes_[slot])};
+  }
+
   // How many times the records changed: a record appended, or a score or a
   // deletion that altered a slot. A session compares it with its value after
   // the load to know whether anything is unsaved.
@@ -64,6 +73,9 @@ class class_book {
   int update(slot_list slots, Update update);
 
   student_table a_ = {};
+  // A name's 11 bytes, a blank, a number's sign and ten digits, a blank.
+  char heads_[table_size][name_capacity + 1 + 11 + 1] = {};
+  std::uint8_t head_sizes_[table_size] = {};
   int count_ = 0;
   std::uint32_t edits_ = 0;
   student_index index_;
