@@ -18,9 +18,8 @@ struct student {
 inline constexpr int table_size = 100;
 inline constexpr int name_capacity = 11;  // bytes of text in student::name
 
-// Slots 0 .. student_count-1 are in use, in load and add order; slots are
-// never given back during a run, so every slot at or above student_count
-// stays all zero.
+// The table of a class book (records/class_book.h), which says which slots
+// are in use.
 using student_table = student[table_size];
 
 // A slot in use whose record has not been deleted.
