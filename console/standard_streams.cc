@@ -52,16 +52,18 @@ bool editing = false;
 const class_book* watched_book = nullptr;
 std::uint32_t edits_at_load = 0;
 
+// Before each wait for a line the handler of an interrupt learns whether
+// anything is unsaved: it cannot look at the book itself, and the book does
+// not change while a line is typed.
 long read_standard_input(void*, char* buffer, std::size_t size, int& error) {
   if (watched) err.flush();
+  if (watched_book != nullptr)
+    platform::set_unsaved_changes(watched_book->edits() != edits_at_load);
   if (editing) return editor.read(buffer, size, error);
   return platform::read_input(buffer, size, error);
 }
 
-// Before each wait for keys the handler of an interrupt learns whether
-// anything is unsaved: it cannot look at the book itself.
 long read_keys(void*, char* buffer, std::size_t size, int& error) {
-  platform::set_unsaved_changes(watched_book != nullptr && watched_book->edits() != edits_at_load);
   return platform::read_keys(buffer, size, editor.line_open(), error);
 }
 

@@ -115,9 +115,21 @@ BOOL on_close_event() {
   return TRUE;
 }
 
+// Set from the main thread before each wait for a line: whether records
+// changed since the load, and the warning the first Ctrl-C then gives.
+std::atomic<bool> unsaved{false};
+std::atomic<bool> warned{false};
+const char* warning_data = nullptr;
+std::size_t warning_size = 0;
+
 // Ctrl-C and Ctrl-Break abandon the run at once, or, during the save, at
-// release_stop_signals().
-BOOL on_interrupt() {
+// release_stop_signals(). The first Ctrl-C with unsaved changes only warns;
+// the read it cut short is read again, so the prompt stands.
+BOOL on_interrupt(DWORD event) {
+  if (event == CTRL_C_EVENT && unsaved.load() && !warned.exchange(true) && warning_size > 0) {
+    write_standard(standard::error, warning_data, warning_size);
+    return TRUE;
+  }
   EnterCriticalSection(&stop_lock);
   interrupt_pending.store(true);
   if (!stops_held.load()) {
@@ -132,7 +144,7 @@ BOOL WINAPI on_console_event(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      return on_interrupt();
+      return on_interrupt(event);
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
@@ -364,5 +376,12 @@ void release_stop_signals() {
 bool run_console_event(unsigned long event) {
   return on_console_event(static_cast<DWORD>(event)) != FALSE;
 }
+
+void set_interrupt_warning(const char* data, std::size_t size) {
+  warning_data = data;
+  warning_size = size;
+}
+
+void set_unsaved_changes(bool changed) { unsaved.store(changed); }
 
 }  // namespace quillmark::platform

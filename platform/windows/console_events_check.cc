@@ -76,6 +76,17 @@ int interrupt_waits_for_the_save() {
   return fail("the release did not end the process");
 }
 
+// With unsaved changes the first Ctrl-C only warns, on standard error; the
+// second ends the process with status 130.
+int interrupt_warns_first() {
+  static const char warning[] = "warned\n";
+  set_interrupt_warning(warning, sizeof warning - 1);
+  set_unsaved_changes(true);
+  if (!run_console_event(CTRL_C_EVENT)) return fail("the first interrupt was not handled");
+  run_console_event(CTRL_C_EVENT);
+  return fail("the second interrupt did not end the process");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +98,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(which, "read-after-close") == 0) return read_after_close_ends();
   if (std::strcmp(which, "close-early") == 0) return close_before_end_input_is_not_handled();
   if (std::strcmp(which, "interrupt-held") == 0) return interrupt_waits_for_the_save();
+  if (std::strcmp(which, "interrupt-warns-first") == 0) return interrupt_warns_first();
   if (std::strcmp(which, "interrupt") == 0) {
     run_console_event(CTRL_C_EVENT);
     return fail("the interrupt did not end the process");

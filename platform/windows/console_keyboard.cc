@@ -9,7 +9,5 @@ void echo_to_terminal(const char*, std::size_t) {}
 long read_keys(char* buffer, std::size_t size, bool, int& error) {
   return read_input(buffer, size, error);
 }
-void set_interrupt_warning(const char*, std::size_t) {}
-void set_unsaved_changes(bool) {}
 
 }  // namespace quillmark::platform
