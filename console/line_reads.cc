@@ -56,7 +56,7 @@ bool read_command_line_across(input_stream& in, shared_line& line_buffer) {
   return true;
 }
 
-bool read_mode_line(input_stream& in, shared_line& line_buffer, int* length_read) {
+bool read_mode_line_across(input_stream& in, shared_line& line_buffer, int* length_read) {
   std::size_t length = 0;
   bool line_end = false;
   while (!line_end && length < line_capacity) {

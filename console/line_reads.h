@@ -37,10 +37,28 @@ inline bool read_command_line(input_stream& in, shared_line& line_buffer) {
   return read_command_line_across(in, line_buffer);
 }
 
+// read_mode_line for a line that is not whole in the bytes read ahead.
+bool read_mode_line_across(input_stream& in, shared_line& line_buffer, int* length);
+
 // Reads one mode line: at most 999 bytes, the line break kept when it fits.
 // A longer line comes back in pieces over successive reads. When `length` is
 // given it receives the piece's length, which counts any zero bytes in it.
-bool read_mode_line(input_stream& in, shared_line& line_buffer, int* length = nullptr);
+// A line whole in the bytes read ahead is copied here as it is looked for,
+// as read_command_line does.
+inline bool read_mode_line(input_stream& in, shared_line& line_buffer, int* length = nullptr) {
+  const std::string_view ahead = in.ahead();
+  const std::size_t size = ahead.size() < kept_line_size ? ahead.size() : kept_line_size;
+  for (std::size_t i = 0; i < size; ++i) {
+    line_buffer[i] = ahead[i];
+    if (ahead[i] == '\n') {
+      line_buffer[i + 1] = '\0';
+      in.consume(i + 1);
+      if (length != nullptr) *length = static_cast<int>(i + 1);
+      return true;
+    }
+  }
+  return read_mode_line_across(in, line_buffer, length);
+}
 
 // Reads one word as "%s" does: white space (line breaks included) is skipped,
 // then every byte up to the next white space is consumed. The buffer keeps
