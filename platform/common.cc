@@ -1,6 +1,7 @@
 #include "platform/common.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/data_folder.h"
@@ -20,11 +21,22 @@ bool is_leftover_name(const char* entry, const char* name) {
   return true;
 }
 
-void letters_from(const unsigned char (&bytes)[6], char (&out)[7]) {
+void bytes_from_seed(std::uint64_t seed, unsigned char (&bytes)[6]) {
+  for (unsigned char& b : bytes) {
+    b = static_cast<unsigned char>(seed);
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    seed ^= seed >> 29;
+  }
+}
+
+bool name_from(const char* prefix, const unsigned char (&bytes)[6], char (&name)[path_capacity]) {
   static constexpr char alphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  for (int i = 0; i < 6; ++i) out[i] = alphabet[bytes[i] % (sizeof alphabet - 1)];
-  out[6] = '\0';
+  char letters[7];
+  for (int i = 0; i < 6; ++i) letters[i] = alphabet[bytes[i] % (sizeof alphabet - 1)];
+  letters[6] = '\0';
+  const int length = std::snprintf(name, sizeof name, "%s%s", prefix, letters);
+  return length >= 0 && static_cast<std::size_t>(length) < sizeof name;
 }
 
 int copy_in_blocks(file from, std::int64_t offset, file to) {

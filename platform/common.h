@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/data_file.h"
+#include "platform/data_folder.h"
 
 namespace quillmark::platform {
 
@@ -13,8 +14,13 @@ namespace quillmark::platform {
 // saving_infix and six letters or digits.
 bool is_leftover_name(const char* entry, const char* name);
 
-// Six letters or digits from six random bytes, and a zero byte.
-void letters_from(const unsigned char (&bytes)[6], char (&out)[7]);
+// Six bytes mixed from `seed`, where the system gives no random ones: a new
+// file's name only has to be new, which its exclusive create ensures.
+void bytes_from_seed(std::uint64_t seed, unsigned char (&bytes)[6]);
+
+// `prefix` and six letters or digits made from `bytes`, in `name`; false
+// when that does not fit.
+bool name_from(const char* prefix, const unsigned char (&bytes)[6], char (&name)[path_capacity]);
 
 // Copies the bytes of `from` from `offset` to its end onto the end of `to`
 // in blocks. Returns 0 or an errno value.

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdio>  // renameat, renameat2
 #include <cstring>
 
 #include "platform/common.h"
@@ -21,23 +21,15 @@ int fd_of(file f) { return static_cast<int>(f.handle); }
 int fd_of(const data_folder& folder) { return static_cast<int>(folder.handle); }
 int at_of(const data_folder* folder) { return folder != nullptr ? fd_of(*folder) : AT_FDCWD; }
 
-// Six letters or digits, unpredictable where the kernel gives random bytes.
-// The name only has to be new: the exclusive create makes it safe.
-void six_letters(char (&out)[7]) {
-  unsigned char bytes[6];
-  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
-                        (static_cast<unsigned long>(getpid()) << 20) ^
-                        static_cast<unsigned long>(now.tv_sec);
-    for (unsigned char& b : bytes) {
-      b = static_cast<unsigned char>(mix);
-      mix = mix * 6364136223846793005ul + 1442695040888963407ul;
-      mix ^= mix >> 29;
-    }
-  }
-  letters_from(bytes, out);
+// Random bytes for a new file's name, from the kernel where it gives them.
+void random_bytes(unsigned char (&bytes)[6]) {
+  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bytes)) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  bytes_from_seed(static_cast<std::uint64_t>(now.tv_nsec) ^
+                      (static_cast<std::uint64_t>(getpid()) << 20) ^
+                      static_cast<std::uint64_t>(now.tv_sec),
+                  bytes);
 }
 
 constexpr char access_list[] = "system.posix_acl_access";
@@ -141,11 +133,10 @@ int look_at_path(const char* path, file_identity& identity) {
 int create_new_file(const data_folder* folder, const char* prefix, char (&name)[path_capacity],
                     file& f) {
   f = file{};
-  char letters[7];
   for (int tries = 0; tries < 100; ++tries) {
-    six_letters(letters);
-    const int length = std::snprintf(name, sizeof name, "%s%s", prefix, letters);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof name) return ENAMETOOLONG;
+    unsigned char bytes[6];
+    random_bytes(bytes);
+    if (!name_from(prefix, bytes, name)) return ENAMETOOLONG;
     const int fd = openat(at_of(folder), name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       f.handle = fd;

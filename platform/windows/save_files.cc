@@ -8,7 +8,6 @@
 #include <ntsecapi.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/common.h"
 #include "platform/windows/win32.h"
@@ -16,22 +15,14 @@
 namespace quillmark::platform {
 namespace {
 
-// Six letters or digits. The name only has to be new: CREATE_NEW makes the
-// create safe whatever the letters are.
-void six_letters(char (&out)[7]) {
-  unsigned char bytes[6];
-  if (!RtlGenRandom(bytes, sizeof bytes)) {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    unsigned long long mix = static_cast<unsigned long long>(now.QuadPart) ^
-                             (static_cast<unsigned long long>(GetCurrentProcessId()) << 20);
-    for (unsigned char& b : bytes) {
-      b = static_cast<unsigned char>(mix);
-      mix = mix * 6364136223846793005ull + 1442695040888963407ull;
-      mix ^= mix >> 29;
-    }
-  }
-  letters_from(bytes, out);
+// Random bytes for a new file's name, from the system where it gives them.
+void random_bytes(unsigned char (&bytes)[6]) {
+  if (RtlGenRandom(bytes, sizeof bytes)) return;
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  bytes_from_seed(static_cast<std::uint64_t>(now.QuadPart) ^
+                      (static_cast<std::uint64_t>(GetCurrentProcessId()) << 20),
+                  bytes);
 }
 
 // The identity of the file `path` names, looked at without reading it.
@@ -99,11 +90,10 @@ int create_new_file(const data_folder*, const char* prefix, char (&name)[path_ca
   // The held folder is the working folder on Windows, so a name relative to
   // it serves both.
   f = file{};
-  char letters[7];
   for (int tries = 0; tries < 100; ++tries) {
-    six_letters(letters);
-    const int length = std::snprintf(name, sizeof name, "%s%s", prefix, letters);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof name) return ENAMETOOLONG;
+    unsigned char bytes[6];
+    random_bytes(bytes);
+    if (!name_from(prefix, bytes, name)) return ENAMETOOLONG;
     const HANDLE h =
         CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
