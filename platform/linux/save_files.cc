@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/common.h"
-#include "platform/posix/identity.h"
+#include "platform/linux/identity.h"
 
 namespace quillmark::platform {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/posix/identity.h"
+#include "platform/linux/identity.h"
 
 namespace quillmark::platform {
 
