@@ -7,6 +7,12 @@
 #include "platform/data_folder.h"
 
 namespace quillmark::platform {
+namespace {
+
+// The letters of a new file's name; a leftover's name is made of them only.
+constexpr char name_alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+}  // namespace
 
 bool is_leftover_name(const char* entry, const char* name) {
   const std::size_t length = std::strlen(name);
@@ -14,10 +20,8 @@ bool is_leftover_name(const char* entry, const char* name) {
   if (std::strlen(entry) != length + infix + 6) return false;
   if (std::memcmp(entry, name, length) != 0) return false;
   if (std::memcmp(entry + length, saving_infix, infix) != 0) return false;
-  for (const char* p = entry + length + infix; *p != '\0'; ++p) {
-    const bool letter = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z');
-    if (!letter && !(*p >= '0' && *p <= '9')) return false;
-  }
+  for (const char* p = entry + length + infix; *p != '\0'; ++p)
+    if (std::memchr(name_alphabet, *p, sizeof name_alphabet - 1) == nullptr) return false;
   return true;
 }
 
@@ -30,10 +34,8 @@ void bytes_from_seed(std::uint64_t seed, unsigned char (&bytes)[6]) {
 }
 
 bool name_from(const char* prefix, const unsigned char (&bytes)[6], char (&name)[path_capacity]) {
-  static constexpr char alphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   char letters[7];
-  for (int i = 0; i < 6; ++i) letters[i] = alphabet[bytes[i] % (sizeof alphabet - 1)];
+  for (int i = 0; i < 6; ++i) letters[i] = name_alphabet[bytes[i] % (sizeof name_alphabet - 1)];
   letters[6] = '\0';
   const int length = std::snprintf(name, sizeof name, "%s%s", prefix, letters);
   return length >= 0 && static_cast<std::size_t>(length) < sizeof name;

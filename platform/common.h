@@ -10,8 +10,8 @@
 
 namespace quillmark::platform {
 
-// True for the name of a save's temporary file beside `name`: `name`, then
-// saving_infix and six letters or digits.
+// True for the name of a save's temporary file beside `name`: exactly
+// `name`, then saving_infix and six of the letters that name_from uses.
 bool is_leftover_name(const char* entry, const char* name);
 
 // Six bytes mixed from `seed`, where the system gives no random ones: a new

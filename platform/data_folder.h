@@ -55,8 +55,9 @@ enum class lock_outcome {
 // ends.
 lock_outcome lock_data_folder(const data_folder& folder);
 
-// Removes the save's temporary files beside the data file (its name, then
-// saving_infix and six letters or digits; regular files only) and calls
+// Removes the save's temporary files beside the data file (exactly its
+// name, then saving_infix and six letters or digits; regular files only,
+// and on POSIX only those of the user running the program) and calls
 // `removed(context, name)` for each one removed. Only safe with the lock held.
 void remove_leftovers(const data_folder& folder, void (*removed)(void* context, const char* name),
                       void* context);

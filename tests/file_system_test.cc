@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -509,6 +510,91 @@ TEST(FileSystem, ALinkPlantedInASharedFolderIsNotFollowed) {
   }
 }
 
+// The same rule for a link to a folder: the teacher's datain.txt leads to
+// shared/class/class.txt, where shared is a sticky folder that anyone may
+// write to and class a link in it to a folder of the user who runs the
+// program.
+TEST(FileSystem, ALinkToAFolderPlantedInASharedFolderIsNotFollowedAsRoot) {
+  if (!is_root()) GTEST_SKIP() << "links of other users need root";
+  const struct {
+    const char* what;
+    uid_t link_owner, runs_as;
+    bool followed;
+  } cases[] = {
+      {"planted for root", stranger, 0, false},
+      {"planted for another user", stranger, nobody, false},
+      {"the folder owner's link", 0, nobody, true},
+      {"the running user's own link", nobody, nobody, true},
+  };
+  for (const char* binary : {full_binary, basic_binary}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + binary);
+      scratch_dir dir;
+      chmod(dir.path().c_str(), 0755);
+      const std::string shared = make_folder(dir, "shared", 01777, 0);
+      const std::string home = make_folder(dir, "home", 0755, c.runs_as);
+      const std::string work = make_folder(dir, "work", 0755, c.runs_as);
+      const std::string victim = home + "/class.txt";
+      make_file(victim, "A 1 90\n", 0644, c.runs_as);
+      const std::string planted = shared + "/class";
+      ASSERT_EQ(symlink(home.c_str(), planted.c_str()), 0);
+      ASSERT_EQ(lchown(planted.c_str(), c.link_owner, c.link_owner), 0);
+      const std::string data = work + "/datain.txt";
+      ASSERT_EQ(symlink("../shared/class/class.txt", data.c_str()), 0);
+      ASSERT_EQ(lchown(data.c_str(), c.runs_as, c.runs_as), 0);
+      const program_result r = run_command(as_user(c.runs_as, binary), work, add_one);
+      if (c.followed) {
+        EXPECT_EQ(r.out, added_one(binary) + saved());
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(read_file(victim), "A 1 90\nB 2 70\n");
+      } else {
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, gbk("无法读取数据文件datain.txt: 这是他人放在共享文件夹中的链接\n"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(read_file(victim), "A 1 90\n");
+      }
+      EXPECT_EQ(listing(shared), "class\n");
+      EXPECT_EQ(listing(home), "class.txt\n");
+      EXPECT_EQ(listing(work), "datain.txt\n");
+    }
+  }
+}
+
+// The kernel follows up to 40 links on a path: a data file at the end of a
+// chain of 40 is loaded, locked (no warning) and saved; one of 41 is not
+// loaded, and its folder is not found to be locked.
+TEST(FileSystem, AChainOfFortyLinksIsLoadedLockedAndSaved) {
+  for (const char* binary : {full_binary, basic_binary}) {
+    for (const int links : {40, 41}) {
+      SCOPED_TRACE(std::string(binary) + ", " + std::to_string(links) + " links");
+      scratch_dir dir;
+      write_file(dir.file("class.txt"), "A 1 90\n");
+      // datain.txt, then hop-2 ... hop-N, each a link to the next; the last
+      // to class.txt, in a folder reached through a link of its own.
+      ASSERT_EQ(symlink(".", dir.file("here").c_str()), 0);
+      for (int i = 2; i <= links - 1; ++i) {
+        const std::string next = i == links - 1 ? "here/class.txt" : "hop-" + std::to_string(i + 1);
+        ASSERT_EQ(symlink(next.c_str(), dir.file("hop-" + std::to_string(i)).c_str()), 0);
+      }
+      ASSERT_EQ(symlink("hop-2", dir.file("datain.txt").c_str()), 0);
+      const program_result r = run_program(binary, dir.path(), add_one);
+      if (links == 40) {
+        EXPECT_EQ(r.out, added_one(binary) + saved());
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(read_file(dir.file("class.txt")), "A 1 90\nB 2 70\n");
+      } else {
+        EXPECT_EQ(r.out, "");
+        // No folder to lock either.
+        EXPECT_EQ(r.err, not_locked + gbk("无法读取数据文件datain.txt: 链接太多\n"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(read_file(dir.file("class.txt")), "A 1 90\n");
+      }
+    }
+  }
+}
+
 // In a sticky folder only the owner of a file, or of the folder, may put
 // another file in its place: the early warning says so before anything is
 // typed, and the records go to a recovery file at the exit.
@@ -546,6 +632,48 @@ TEST(FileSystem, AnotherUsersFileInAStickyFolderIsToldAtTheStart) {
       EXPECT_EQ(read_file(shared + "/datain.txt"), "A 1 90\nB 2 70\n");
       EXPECT_EQ(listing(shared), "datain.txt\n");
     }
+  }
+}
+
+// In a sticky folder that anyone may write to, a file named as a leftover
+// of a save is removed only when it belongs to the user who runs the
+// program, root included: another user's may be that user's save under way.
+TEST(FileSystem, OnlyTheRunningUsersLeftoversAreRemovedAsRoot) {
+  if (!is_root()) GTEST_SKIP() << "files of other users need root";
+  const struct {
+    const char* name;
+    uid_t owner;
+  } leftovers[] = {
+      {"datain.txt.saving-Strngr", stranger},
+      {"datain.txt.saving-Nobody", nobody},
+      {"datain.txt.saving-Root00", 0},
+      // Not the name of a leftover, whoever owns it.
+      {"datain.txt.saving-Nobod", nobody},
+      {"datain.txt.saving-Nobody1", nobody},
+      {"datain.txt.saving-No-ody", nobody},
+      {"datain.txt.saving-Root0", 0},
+      {"datain.txt.saving-Root_0", 0},
+  };
+  for (const uid_t runs_as : {uid_t{0}, nobody}) {
+    SCOPED_TRACE(runs_as == 0 ? "run as root" : "run as nobody");
+    scratch_dir dir;
+    chmod(dir.path().c_str(), 0755);
+    const std::string shared = make_folder(dir, "shared", 01777, 0);
+    make_file(shared + "/datain.txt", "A 1 90\n", 0644, runs_as);
+    for (const auto& l : leftovers) make_file(shared + "/" + l.name, "x\n", 0600, l.owner);
+    const char* mine = runs_as == 0 ? "datain.txt.saving-Root00" : "datain.txt.saving-Nobody";
+    const program_result r = run_command(as_user(runs_as, full_binary), shared, add_one);
+    EXPECT_EQ(r.out, added_one() + saved());
+    EXPECT_EQ(r.err, gbk("已删除上次中断的保存留下的临时文件: ") + mine + "\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(shared + "/datain.txt"), "A 1 90\nB 2 70\n");
+    std::vector<std::string> kept = {"datain.txt"};
+    for (const auto& l : leftovers)
+      if (std::strcmp(l.name, mine) != 0) kept.push_back(l.name);
+    std::sort(kept.begin(), kept.end());
+    std::string names;
+    for (const std::string& name : kept) names += name + "\n";
+    EXPECT_EQ(listing(shared), names);
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,23 +55,11 @@ void show_folder(data_folder& folder, const char* part, std::size_t length) {
   std::memcpy(folder.shown, joined, kept + length + 2);
 }
 
-// Moves to the file that `text` names from `at`: on return `at` is the
-// folder of the text (the kernel follows any link among its folders) and
-// `folder.name` its last part. Returns 0 or an errno.
-int enter(int& at, data_folder& folder, char* text) {
+// A text that ends in "/", "." or ".." names a folder, never a file.
+int check_file_text(const char* text) {
   const char* slash = std::strrchr(text, '/');
   const char* leaf = slash != nullptr ? slash + 1 : text;
-  // A text that ends in "/", "." or ".." names a folder, never a file.
   if (leaf[0] == '\0' || std::strcmp(leaf, ".") == 0 || std::strcmp(leaf, "..") == 0) return EISDIR;
-  if (!copy_text(folder.name, sizeof folder.name, leaf, std::strlen(leaf))) return ENAMETOOLONG;
-  if (slash == nullptr) return 0;
-  const std::size_t part = static_cast<std::size_t>(slash - text);
-  show_folder(folder, text, part);
-  text[part == 0 ? 1 : part] = '\0';
-  const int next = open_folder(at, text);
-  if (next < 0) return errno;
-  if (at != AT_FDCWD) close(at);
-  at = next;
   return 0;
 }
 
@@ -85,26 +75,135 @@ bool planted_in_shared_folder(int at, const struct stat& link) {
   return shared && link.st_uid != folder.st_uid && link.st_uid != geteuid();
 }
 
-// Walks from `path` to the last link of its chain, leaving `at` on the
-// folder that holds the file and `folder.name` naming it there.
-int walk(const char* path, int& at, data_folder& folder) {
+// Moves the walk to `next`, a descriptor just opened, or gives the errno.
+int move_to(int& at, int next) {
+  if (next < 0) return errno;
+  if (at != AT_FDCWD) close(at);
+  at = next;
+  return 0;
+}
+
+// Opens the folder that `parts` (no link among them) names from `at` in one
+// step, where the kernel can refuse every link on the way; -1 where it
+// cannot, or where there is a link, and the walk goes one part at a time.
+int open_without_links(int at, const char* parts) {
+  static bool refused = false;  // an older kernel, or one that forbids the call
+  if (refused) return -1;
+  open_how how{};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long fd = syscall(SYS_openat2, at, parts, &how, sizeof how);
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM)) refused = true;
+  return static_cast<int>(fd);
+}
+
+// The text still to walk, and the links followed so far on the whole way.
+struct walk_state {
   char text[path_capacity];
-  if (!copy_text(text, sizeof text, path, std::strlen(path))) return ENAMETOOLONG;
-  if (const int error = enter(at, folder, text)) return error;
-  for (int hops = 0; hops < max_link_hops; ++hops) {
-    struct stat st;
-    if (fstatat(at, folder.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(st.st_mode)) return 0;
-    if (planted_in_shared_folder(at, st)) {
-      folder.planted_link = true;
-      return EPERM;
-    }
-    const ssize_t length = readlinkat(at, folder.name, text, sizeof text - 1);
-    if (length < 0) return errno;
-    text[length] = '\0';
-    if (const int error = enter(at, folder, text)) return error;
+  int hops;
+};
+
+// One walk at a time; its text is more than a page.
+walk_state walking;
+
+// The link `name` in the folder `at`, whose stat is `st`, read into the
+// front of the walk's text in place of its first `used` bytes. Returns 0 or
+// an errno; EPERM with `folder.planted_link` for a link planted in a shared
+// folder.
+int follow(int at, const char* name, const struct stat& st, std::size_t used, walk_state& walk,
+           data_folder& folder) {
+  if (planted_in_shared_folder(at, st)) {
+    folder.planted_link = true;
+    return EPERM;
   }
-  return ELOOP;
+  // The kernel's limit: a path may lead through this many links, no more.
+  if (++walk.hops > max_link_hops) return ELOOP;
+  char target[path_capacity];
+  const ssize_t length = readlinkat(at, name, target, sizeof target);
+  if (length < 0) return errno;
+  const std::size_t kept = std::strlen(walk.text + used);
+  const std::size_t size = static_cast<std::size_t>(length);
+  if (size == sizeof target || size + kept >= sizeof walk.text) return ENAMETOOLONG;
+  std::memmove(walk.text + size, walk.text + used, kept + 1);
+  std::memcpy(walk.text, target, size);
+  return 0;
+}
+
+// Walks `walk.text` from `at` one part at a time, reading every link on the
+// way itself, folder or file, so that each one meets the rule for planted
+// links; on return `at` is the folder of the file and `folder.name` its name
+// there.
+int walk_parts(walk_state& walk, int& at, data_folder& folder) {
+  if (const int error = check_file_text(walk.text)) return error;
+  for (;;) {
+    if (walk.text[0] == '/') {
+      if (const int error = move_to(at, open("/", O_PATH | O_DIRECTORY | O_CLOEXEC))) return error;
+      std::size_t slashes = 0;
+      while (walk.text[slashes] == '/') ++slashes;
+      std::memmove(walk.text, walk.text + slashes, std::strlen(walk.text + slashes) + 1);
+    }
+    char* slash = std::strrchr(walk.text, '/');
+    if (slash == nullptr) {
+      // The last part: the file, or a link to follow from this folder.
+      if (!copy_text(folder.name, sizeof folder.name, walk.text, std::strlen(walk.text)))
+        return ENAMETOOLONG;
+      struct stat st;
+      if (fstatat(at, folder.name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+      if (!S_ISLNK(st.st_mode)) return 0;
+      if (const int error = follow(at, folder.name, st, std::strlen(walk.text), walk, folder))
+        return error;
+      if (const int error = check_file_text(walk.text)) return error;
+      const char* last = std::strrchr(walk.text, '/');
+      if (last != nullptr)
+        show_folder(folder, walk.text, static_cast<std::size_t>(last - walk.text));
+      continue;
+    }
+    // The folders in front of the last part: all at once where no link is
+    // among them, else the first one alone.
+    *slash = '\0';
+    const int whole = open_without_links(at, walk.text);
+    *slash = '/';
+    if (whole >= 0) {
+      move_to(at, whole);
+      std::memmove(walk.text, slash + 1, std::strlen(slash + 1) + 1);
+      continue;
+    }
+    char* end = std::strchr(walk.text, '/');
+    const std::size_t length = static_cast<std::size_t>(end - walk.text);
+    std::size_t used = length;
+    while (walk.text[used] == '/') ++used;
+    char part[name_capacity];
+    if (!copy_text(part, sizeof part, walk.text, length)) return ENAMETOOLONG;
+    if (std::strcmp(part, ".") != 0) {
+      const int next = openat(at, part, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (next < 0) {
+        const int error = errno;
+        struct stat st;
+        if (fstatat(at, part, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return error;
+        // The link's text takes the part's place, its slash kept after it.
+        if (const int follow_error = follow(at, part, st, length, walk, folder))
+          return follow_error;
+        continue;
+      }
+      move_to(at, next);
+    }
+    std::memmove(walk.text, walk.text + used, std::strlen(walk.text + used) + 1);
+  }
+}
+
+// Walks from `path` to the last link of its chain, leaving `at` on the
+// folder that holds the file, opened to be locked, and `folder.name` naming
+// the file there.
+int walk(const char* path, int& at, data_folder& folder) {
+  walk_state& state = walking;
+  state.hops = 0;
+  if (!copy_text(state.text, sizeof state.text, path, std::strlen(path))) return ENAMETOOLONG;
+  if (const char* slash = std::strrchr(path, '/'))
+    show_folder(folder, path, static_cast<std::size_t>(slash - path));
+  if (const int error = walk_parts(state, at, folder)) return error;
+  if (at == AT_FDCWD) return 0;
+  return move_to(at, open_folder(at, "."));
 }
 
 // The descriptor of a held folder.
@@ -188,6 +287,9 @@ void remove_leftovers(const data_folder& folder, void (*removed)(void* context, 
       if (!is_leftover_name(name, folder.name)) continue;
       struct stat st;
       if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+      // A file of that name that another user made, in a shared folder, is
+      // no leftover of this user's runs; root too removes only its own.
+      if (st.st_uid != geteuid()) continue;
       if (unlinkat(fd, name, 0) == 0) removed(context, name);
     }
   }

@@ -2,6 +2,7 @@
 // cleared of a killed run's leftovers.
 #include "platform/data_folder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,52 @@ TEST(DataFolder, IsTheFolderOfTheLinksLastTarget) {
     if (c.error == 0) {
       EXPECT_STREQ(folder.name, c.name) << c.path;
       EXPECT_STREQ(folder.shown, c.shown) << c.path;
+    }
+    close_folder(folder);
+  }
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+// Links among the folders of a link's text are read by the walk too, and
+// the whole way may lead through as many links as the kernel allows, 40.
+TEST(DataFolder, EveryLinkOnTheWayCountsUpToTheKernelsForty) {
+  scratch_dir dir;
+  std::filesystem::create_directories(dir.file("a/b"));
+  write_file(dir.file("a/b/class.txt"), "A 1 90\n");
+  ASSERT_EQ(symlink("a/b", dir.file("to-b").c_str()), 0);
+  ASSERT_EQ(symlink("to-b/../b/class.txt", dir.file("through").c_str()), 0);
+  // chain-N leads through N links to the file: chain-1 is a link to it.
+  ASSERT_EQ(symlink("a/b/class.txt", dir.file("chain-1").c_str()), 0);
+  for (int i = 2; i <= 41; ++i)
+    ASSERT_EQ(symlink(("chain-" + std::to_string(i - 1)).c_str(),
+                      dir.file("chain-" + std::to_string(i)).c_str()),
+              0);
+  // folder-N leads through N links to a link to a folder: folder-39 is 40
+  // links in all, the last of them on the way.
+  ASSERT_EQ(symlink("to-b/class.txt", dir.file("folder-1").c_str()), 0);
+  for (int i = 2; i <= 40; ++i)
+    ASSERT_EQ(symlink(("folder-" + std::to_string(i - 1)).c_str(),
+                      dir.file("folder-" + std::to_string(i)).c_str()),
+              0);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  const struct {
+    const char* path;
+    int error;
+  } cases[] = {
+      {"through", 0}, {"chain-40", 0}, {"chain-41", ELOOP}, {"folder-39", 0}, {"folder-40", ELOOP},
+  };
+  struct stat b;
+  ASSERT_EQ(stat("a/b", &b), 0);
+  for (const auto& c : cases) {
+    // The kernel's own walk agrees.
+    struct stat st;
+    EXPECT_EQ(stat(c.path, &st) == 0 ? 0 : errno, c.error) << c.path;
+    data_folder folder;
+    EXPECT_EQ(find_data_folder(c.path, folder), c.error) << c.path;
+    if (c.error == 0) {
+      EXPECT_STREQ(folder.name, "class.txt") << c.path;
+      EXPECT_EQ(folder.index, b.st_ino) << c.path;
+      EXPECT_EQ(lock_data_folder(folder), lock_outcome::taken) << c.path;
     }
     close_folder(folder);
   }
