@@ -151,6 +151,14 @@ file_result keep_old_copy(const platform::file_system& fs, const platform::data_
   return result;
 }
 
+// Puts the rename that made the .bak on disk before the next one. A file
+// system that cannot flush a folder (EINVAL), or a folder held only to be
+// searched (EBADF), gives no order to keep.
+int sync_between_renames(const platform::file_system& fs, const platform::data_folder& folder) {
+  const int error = fs.sync_folder(folder);
+  return error == EINVAL || error == EBADF ? 0 : error;
+}
+
 // Renames the new file over the old one; where there was none, only if there
 // still is none.
 file_result rename_into_place(const platform::file_system& fs, const platform::data_folder& folder,
@@ -178,6 +186,9 @@ file_result replace(const platform::file_system& fs, const char* path,
   file_result outcome = check_place(fs, path, folder, loaded, old);
   if (outcome.is_ok() && keep_backup && old.identity.exists) {
     outcome = keep_old_copy(fs, folder, loaded, old);
+    // Renames may reach the disk out of order: without this, a crash could
+    // leave the new file in place beside an older .bak.
+    if (outcome.is_ok()) outcome = from_errno(sync_between_renames(fs, folder));
     if (outcome.is_ok() && !join(result.backup, folder.shown, folder.name, backup_suffix))
       result.backup[0] = '\0';
   }

@@ -111,6 +111,10 @@ path_calls() {
       # A lookup of a missing key would add it: ask "in" first.
       of = (fd in kind_of) ? kind_of[fd] : ""
       kind = "must"
+      # Between the rename that makes datain.txt.bak and the one that puts
+      # the new file in place, the flush of the folder keeps them in order.
+      if (name ~ /^rename/ && index($0, "datain.txt.bak\"")) between = 1
+      else if (name ~ /^rename/) between = 0
       if (name ~ /^(fstat|newfstatat)$/ && index($0, "AT_EMPTY_PATH")) kind = "may"
       else if (name ~ /^(stat|newfstatat)$/ && index($0, "datain.txt") && !index($0, "AT_SYMLINK_NOFOLLOW")) kind = "may"
       else if (of == "data" && name ~ /^(read|lseek|close)$/) kind = "may"
@@ -118,6 +122,7 @@ path_calls() {
       # leftovers, the question whether the folder takes a new file (it only
       # warns early), the flush after the rename, and the close of a
       # descriptor that was only needed for a look.
+      else if (of == "folder" && name == "fsync" && between) kind = "must"
       else if (of == "folder" && name ~ /^(flock|getdents64|faccessat2?|fsync|close)$/) kind = "may"
       # The owner and group are kept where the system allows it, and left as
       # they come where it does not.
@@ -133,10 +138,14 @@ path_calls() {
 }
 
 # The steps of the save on its temporary file, in the order of the trace:
-# the writes into it (once, however many), its fsync, its close, the rename
-# over the data file, and the fsync of the folder after it. A save whose new
-# content might not be on disk before the rename makes it visible, or whose
-# rename might not outlive a crash, shows another order.
+# the writes into it (once, however many; a copy_file_range is a write), its
+# fsync, its close, the rename over the data file, and the fsync of the
+# folder after it. Where the save keeps the old file as datain.txt.bak, the
+# same steps of the copy come first, with their rename to datain.txt.bak and
+# the fsync of the folder before the next rename, then "; " and the new
+# file's. A save whose new content might not be on disk before the rename
+# makes it visible, whose rename might not outlive a crash, or whose .bak
+# might reach the disk after the new file, shows another order.
 save_order() {
   awk '
     function quoted(line) { sub(/^[^"]*"/, "", line); sub(/".*/, "", line); return line }
@@ -146,17 +155,22 @@ save_order() {
       next
     }
     renamed && /^fsync\(/ { steps = steps " fsync"; renamed = 0; next }
-    /^(write|fsync|close)\(/ {
-      fd = $0; sub(/^[a-z]+\(/, "", fd); sub(/[,)].*/, "", fd)
+    backed && /^fsync\(/ { backup = backup " fsync"; backed = 0; next }
+    /^(write|fsync|close|copy_file_range)\(/ {
+      fd = $0; sub(/^[a-z_]+\(/, "", fd); sub(/[,)].*/, "", fd)
+      call = $0; sub(/\(.*/, "", call)
+      # A copy writes to its third argument.
+      if (call == "copy_file_range") { split($0, args, ", "); fd = args[3]; call = "write" }
       if (!(fd in file_of)) next
-      name = file_of[fd]; call = $0; sub(/\(.*/, "", call)
+      name = file_of[fd]
       if (!(call == "write" && last[name] == "write")) steps_of[name] = steps_of[name] " " call
       last[name] = call
       if (call == "close") delete file_of[fd]
       next
     }
-    /^rename/ && /\.saving-/ && /, "datain\.txt"(, [A-Z_]+)?\)/ { steps = steps_of[quoted($0)] " rename"; renamed = 1; next }
-    END { sub(/^ /, "", steps); print steps }' "$1"
+    /^rename/ && /\.saving-/ && /, "datain\.txt\.bak"\)/ { backup = steps_of[quoted($0)] " rename"; backed = 1; renamed = 0; next }
+    /^rename/ && /\.saving-/ && /, "datain\.txt"(, [A-Z_]+)?\)/ { steps = steps_of[quoted($0)] " rename"; renamed = 1; backed = 0; next }
+    END { sub(/^ /, "", steps); sub(/^ /, "", backup); print (backup != "" ? backup "; " : "") steps }' "$1"
 }
 
 # Lists the temporary files beside the data file, in any folder of the scenario.
@@ -172,11 +186,12 @@ fail() {
   echo "FAIL [$scenario $1]: $2"
 }
 
-# scenario NAME BINARY TARGET (the data file that a save replaces), with the
+# scenario NAME BINARY TARGET [with-backup] (the data file that a save replaces,
+# and whether the save first keeps it as datain.txt.bak), with the
 # prepared folder in $work/NAME.base and the console input in $work/NAME.in.
 run_scenario() {
   scenario=$1
-  local binary=$2 target=$3
+  local binary=$2 target=$3 backup=${4:-}
   local base=$work/$scenario.base input=$work/$scenario.in
   local old new
   old=$(content "$base/$target")
@@ -198,10 +213,11 @@ run_scenario() {
   fi
   [ -z "$(temporaries "$work/run")" ] || fail reference "temporary file left"
 
-  local order
+  local order expected="write fsync close rename fsync"
+  [ -z "$backup" ] || expected="$expected; $expected"
   order=$(save_order "$work/trace")
-  [ "$order" = "write fsync close rename fsync" ] ||
-    fail reference "the save's steps are not write, fsync, close, rename, fsync of the folder: $order"
+  [ "$order" = "$expected" ] ||
+    fail reference "the save's steps are not $expected (write, fsync, close, rename, fsync of the folder): $order"
 
   local calls
   calls=$(path_calls "$work/trace")
@@ -292,13 +308,14 @@ run_scenario() {
 # 1. The full edition on a file of 150 records, 50 beyond the table, some
 #    20 KB, so the load, the copy of the rest and the save each take several
 #    reads or writes; the session deletes one record and changes another.
+#    The records' extra words are not kept: the old file goes to .bak first.
 mkdir "$work/overflow.base"
 for i in $(seq 1 150); do
   printf '%s %d %d %s\n' "$(g 张三)$i" "$((1000 + i))" "$((i % 101))" "$(printf 'x%.0s' $(seq 1 100))"
 done >"$work/overflow.base/datain.txt"
 chmod 640 "$work/overflow.base/datain.txt"
 printf 'd\n%s\n1001\nESC\nb\n%s\n%s 77\nESC\ne\n' "$number_kw" "$name_kw" "$(g 张三)2" >"$work/overflow.in"
-run_scenario overflow "$full" datain.txt
+run_scenario overflow "$full" datain.txt with-backup
 
 # 2. The basic edition on a small class: add and change.
 mkdir "$work/basic.base"
@@ -314,7 +331,14 @@ ln -s store/datain.txt "$work/link.base/datain.txt"
 printf 'a\nB 1002 58\nESC\n' >"$work/link.in"
 run_scenario link "$full" store/datain.txt
 
-# 4. No data file at all: a failed save must leave none.
+# 4. A line that the save would write differently: the old file is first
+#    kept as datain.txt.bak, and both renames reach the disk in order.
+mkdir "$work/backup.base"
+printf 'A  1001\t95 extra\nB 1002 58\n' >"$work/backup.base/datain.txt"
+printf 'a\nC 1003 77\nESC\ne\n' >"$work/backup.in"
+run_scenario backup "$full" datain.txt with-backup
+
+# 5. No data file at all: a failed save must leave none.
 mkdir "$work/missing.base"
 printf 'a\nA 1001 95\nESC\ne\n' >"$work/missing.in"
 run_scenario missing "$full" datain.txt
