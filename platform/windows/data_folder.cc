@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/common.h"
+#include "platform/save_files.h"
 #include "platform/windows/win32.h"
 
 namespace quillmark::platform {
@@ -153,6 +154,18 @@ int folder_write_error(const data_folder& folder) {
   const DWORD attributes = GetFileAttributesA(folder.name);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
     return EACCES;
+  // Whether the folder's access list lets this user add a file, or the disk
+  // is write-protected, only an attempt tells: the save's first step, made
+  // now and undone. Its name is a leftover's, which the next run removes
+  // should this one be killed before it is gone.
+  char prefix[path_capacity], probe_name[path_capacity];
+  const int length = std::snprintf(prefix, sizeof prefix, "%s%s", folder.name, saving_infix);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof prefix) return 0;
+  file probe;
+  const int error = create_new_file(&folder, prefix, probe_name, probe);
+  if (error != 0) return error == EACCES || error == EPERM || error == EROFS ? error : 0;
+  close_file(probe);
+  remove_file(&folder, probe_name);
   return 0;
 }
 
