@@ -25,6 +25,7 @@ const file_system real = {
     .make_private = make_private,
     .sync = sync_file,
     .open_old = open_old,
+    .hold_writers_off = hold_writers_off,
     .put_in_place = put_in_place,
     .rename = rename_in_folder,
     .remove = remove_file,

@@ -44,6 +44,7 @@ struct file_system {
   int (*make_private)(file f);
   int (*sync)(file f);
   int (*open_old)(const data_folder& folder, file& f);
+  int (*hold_writers_off)(const data_folder& folder);
   // One attempt each: the save itself retries what worth_retrying says a
   // short wait may mend.
   int (*put_in_place)(const data_folder& folder, const char* temporary, bool old_exists);

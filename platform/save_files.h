@@ -55,9 +55,22 @@ int sync_file(file f);
 // link. Returns 0 or an errno value.
 int open_old(const data_folder& folder, file& f);
 
+// Keeps other programs from writing the data file until the new file is in
+// its place, where the system lets a program do that (Windows); takes the
+// hold again where an earlier attempt to put the new file in place let it
+// go. Returns 0 (also where there is no data file, or nothing to hold), or
+// an errno value: EBUSY when another program has the file open to write.
+int hold_writers_off(const data_folder& folder);
+
+// put_in_place's answer when the old file has left its name but the new
+// one is still under its temporary name (Windows' ReplaceFileW can stop
+// so): the save ends by moving the new file there, and never removes it,
+// since it may be the only copy left.
+inline constexpr int old_file_moved_away = -1;
+
 // Renames `temporary` over the data file in the held folder; where there was
 // no old file, only if there still is none (EEXIST otherwise). One attempt.
-// Returns 0 or an errno value.
+// Returns 0, old_file_moved_away or an errno value.
 int put_in_place(const data_folder& folder, const char* temporary, bool old_exists);
 
 // Renames `from` to `to` in the held folder, replacing `to`. One attempt.

@@ -159,14 +159,55 @@ int sync_between_renames(const platform::file_system& fs, const platform::data_f
   return error == EINVAL || error == EBADF ? 0 : error;
 }
 
-// Renames the new file over the old one; where there was none, only if there
-// still is none.
-file_result rename_into_place(const platform::file_system& fs, const platform::data_folder& folder,
-                              const char* temporary, const platform::old_file& old) {
+// The end of a save whose replace was held up by another program (a virus
+// scanner, the search indexer, a reader that shares no deletion) through
+// every retry: the one place where that is decided.
+file_result held_up_after_retries(int error) { return failure(error); }
+
+// Finishes a replace that moved the old file away but left the new one under
+// its temporary name: the new file goes where the old one was, or, where
+// that fails, stays where it is, since it may be the only copy left.
+file_result finish_moved_replace(const platform::file_system& fs,
+                                 const platform::data_folder& folder, const char* temporary,
+                                 bool& keep_new) {
   const int error = with_retries(
-      fs, folder.name, [&] { return fs.put_in_place(folder, temporary, old.identity.exists); });
-  if (error == EEXIST && !old.identity.exists) return {file_status::changed, 0};
+      fs, folder.name, [&] { return fs.put_in_place(folder, temporary, /*old_exists=*/false); });
+  if (error != 0) keep_new = true;
   return from_errno(error);
+}
+
+// Renames the new file over the old one; where there was none, only if there
+// still is none. Other programs are kept from writing the old file while
+// it is replaced: where an attempt let them in and failed, they are kept off
+// again at once, and before the next attempt the file must still be the
+// loaded one.
+file_result rename_into_place(const platform::file_system& fs, const platform::data_folder& folder,
+                              const char* temporary, const data_file& loaded,
+                              platform::old_file& old, bool& keep_new) {
+  const bool old_exists = old.identity.exists;
+  // A writer that got in while the hold was let go has the file open: it is
+  // not safe to replace any more.
+  const auto hold = [&]() -> file_result {
+    if (!old_exists) return {};
+    const int error = fs.hold_writers_off(folder);
+    if (error == EBUSY) return {file_status::changed, 0};
+    return from_errno(error);
+  };
+  for (int attempt = 0;; ++attempt) {
+    if (file_result held = hold(); !held.is_ok()) return held;
+    if (old_exists)
+      if (file_result checked = check_name(fs, folder, loaded, old); !checked.is_ok())
+        return checked;
+    const int error = fs.put_in_place(folder, temporary, old_exists);
+    if (error == 0) return {};
+    if (error == platform::old_file_moved_away)
+      return finish_moved_replace(fs, folder, temporary, keep_new);
+    if (error == EEXIST && !old_exists) return {file_status::changed, 0};
+    if (file_result held = hold(); !held.is_ok()) return held;
+    if (!fs.worth_retrying(folder.name, error)) return failure(error);
+    if (attempt >= fs.retries) return held_up_after_retries(error);
+    fs.pause(25 * (attempt + 1));
+  }
 }
 
 file_result replace(const platform::file_system& fs, const char* path,
@@ -192,9 +233,10 @@ file_result replace(const platform::file_system& fs, const char* path,
     if (outcome.is_ok() && !join(result.backup, folder.shown, folder.name, backup_suffix))
       result.backup[0] = '\0';
   }
-  if (outcome.is_ok()) outcome = rename_into_place(fs, folder, temporary, old);
+  bool keep_new = false;
+  if (outcome.is_ok()) outcome = rename_into_place(fs, folder, temporary, loaded, old, keep_new);
   if (!outcome.is_ok()) {
-    remove_made(fs, &folder, temporary);
+    if (!keep_new) remove_made(fs, &folder, temporary);
     result.backup[0] = '\0';
     return outcome;
   }

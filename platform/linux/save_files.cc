@@ -206,6 +206,9 @@ int open_old(const data_folder& folder, file& f) {
   return 0;
 }
 
+// Linux's locks are advisory: no program can be kept from writing a file.
+int hold_writers_off(const data_folder&) { return 0; }
+
 int put_in_place(const data_folder& folder, const char* temporary, bool old_exists) {
   const int at = fd_of(folder);
   if (!old_exists) {

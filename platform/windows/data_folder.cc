@@ -69,6 +69,16 @@ void release_data_file_guard() {
   data_file_guard = INVALID_HANDLE_VALUE;
 }
 
+int take_data_file_guard(const char* name) {
+  if (data_file_guard != INVALID_HANDLE_VALUE) return 0;
+  // A program that has the file open for writing refuses this open.
+  data_file_guard = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (data_file_guard != INVALID_HANDLE_VALUE) return 0;
+  const DWORD code = GetLastError();
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? 0 : errno_from(code);
+}
+
 int find_data_folder(const char* path, data_folder& folder) {
   folder = data_folder{};
   int error = 0;
@@ -107,12 +117,9 @@ lock_outcome lock_data_folder(const data_folder& folder) {
   const lock_outcome outcome = take_folder_mutex(folder);
   if (outcome == lock_outcome::busy) return outcome;
   // A program that has the file open for writing, as a spreadsheet keeps
-  // the file it shows, refuses this open: the file is in use as surely as
+  // the file it shows, refuses the guard: the file is in use as surely as
   // when a second copy holds it. A missing file has no writer to keep off.
-  data_file_guard = CreateFileA(folder.name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (data_file_guard == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
-    return lock_outcome::busy;
+  if (take_data_file_guard(folder.name) == EBUSY) return lock_outcome::busy;
   return outcome;
 }
 

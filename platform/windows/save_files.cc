@@ -1,6 +1,8 @@
 // The save's file operations on Windows: a new file beside the old one,
-// FlushFileBuffers, and ReplaceFileW or MoveFileExW to put it in place,
-// retried while a virus scanner or the search indexer has a file open.
+// FlushFileBuffers, and a POSIX-semantics rename (while the guard keeps
+// writers off), ReplaceFileW where that is refused, or MoveFileExW with
+// write-through, to put it in place; the save retries them while a virus
+// scanner or the search indexer has a file open.
 #include "platform/save_files.h"
 
 #include <windows.h>
@@ -8,6 +10,8 @@
 #include <ntsecapi.h>
 
 #include <cerrno>
+#include <cstring>
+#include <cwchar>
 
 #include "platform/common.h"
 #include "platform/windows/win32.h"
@@ -56,16 +60,60 @@ bool read_only(const wchar_t* name) {
 }
 
 // The errno value of a failed rename or replace onto `target`. The replace
-// fails to remove the replaced file, or to move the new one, when another
-// program has one of them open: that is reported as the sharing violation it
+// fails to remove the replaced file when another program has it open, both
+// files keeping their names: that is reported as the sharing violation it
 // is.
 int step_error(DWORD code) {
-  if (code == ERROR_UNABLE_TO_REMOVE_REPLACED || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-    return EBUSY;
+  if (code == ERROR_UNABLE_TO_REMOVE_REPLACED) return EBUSY;
   return errno_from(code);
 }
 
+// FileRenameInfoEx and its flags, which the headers give only to builds for
+// Windows 10 1607 and later; older systems refuse the class.
+constexpr auto rename_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD rename_replace_if_exists = 0x1;
+constexpr DWORD rename_posix_semantics = 0x2;
+
+BOOL rename_posix(const wchar_t* source, const wchar_t* target) {
+  const HANDLE h = CreateFileW(source, DELETE | SYNCHRONIZE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FALSE;
+  // The structure ends in the name; one save at a time.
+  static union {
+    FILE_RENAME_INFO info;
+    unsigned char bytes[sizeof(FILE_RENAME_INFO) + path_capacity * sizeof(wchar_t)];
+  } request{};
+  const std::size_t length = std::wcslen(target);
+  request.info.Flags = rename_replace_if_exists | rename_posix_semantics;
+  request.info.RootDirectory = nullptr;
+  request.info.FileNameLength = static_cast<DWORD>(length * sizeof(wchar_t));
+  std::memcpy(request.info.FileName, target, (length + 1) * sizeof(wchar_t));
+  const BOOL done = SetFileInformationByHandle(h, rename_info_ex, &request.info,
+                                               static_cast<DWORD>(sizeof request.bytes));
+  const DWORD code = GetLastError();
+  CloseHandle(h);
+  SetLastError(code);
+  return done;
+}
+
+BOOL replace_file(const wchar_t* target, const wchar_t* source) {
+  return ReplaceFileW(target, source, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+}
+
+// The codes of a system or file system that has no POSIX-semantics rename.
+bool posix_rename_refused(DWORD code) {
+  return code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED ||
+         code == ERROR_INVALID_FUNCTION || code == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+BOOL move_file(const wchar_t* source, const wchar_t* target, DWORD flags) {
+  return MoveFileExW(source, target, flags);
+}
+
 }  // namespace
+
+replace_calls replacing = {rename_posix, replace_file, move_file, false};
 
 int look_at_name(const data_folder& folder, old_file& old) {
   old = old_file{};
@@ -120,27 +168,44 @@ int open_old(const data_folder& folder, file& f) {
   return 0;
 }
 
+int hold_writers_off(const data_folder& folder) { return take_data_file_guard(folder.name); }
+
 int put_in_place(const data_folder& folder, const char* temporary, bool old_exists) {
   wchar_t target[path_capacity], source[path_capacity];
   if (!widen(folder.name, target) || !widen(temporary, source)) return ENAMETOOLONG;
-  // The handle that kept writers off the old file would also keep the
-  // replace from removing it.
-  release_data_file_guard();
   if (!old_exists) {
     // Without MOVEFILE_REPLACE_EXISTING: a file made meanwhile gives EEXIST.
-    if (MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH)) return 0;
+    if (replacing.move(source, target, MOVEFILE_WRITE_THROUGH)) return 0;
     return step_error(GetLastError());
   }
   if (read_only(target)) return EACCES;
-  if (ReplaceFileW(target, source, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-    return 0;
-  return step_error(GetLastError());
+  // A POSIX-semantics rename replaces the old file while the guard holds it,
+  // so no writer is let in at all.
+  if (!replacing.posix_refused) {
+    if (replacing.rename_posix(source, target)) {
+      release_data_file_guard();
+      return 0;
+    }
+    const DWORD code = GetLastError();
+    if (!posix_rename_refused(code)) return step_error(code);
+    replacing.posix_refused = true;
+  }
+  // The guard would keep ReplaceFileW from removing the old file: it is let
+  // go for this one attempt, and taken again before the next.
+  release_data_file_guard();
+  if (replacing.replace(target, source)) return 0;
+  const DWORD code = GetLastError();
+  // The old file is gone from its name, or renamed, and the new one still
+  // under its temporary name: the save is finished by a move, not retried.
+  if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+    return old_file_moved_away;
+  return step_error(code);
 }
 
 int rename_in_folder(const data_folder&, const char* from, const char* to) {
   wchar_t target[path_capacity], source[path_capacity];
   if (!widen(to, target) || !widen(from, source)) return ENAMETOOLONG;
-  if (MoveFileExW(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  if (replacing.move(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
   return step_error(GetLastError());
 }
 
