@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/data_folder.h"
 #include "tests/run_program.h"
@@ -136,6 +137,71 @@ TEST(Save, WithoutAnOldFileOrWithoutBeingAskedMakesNoCopy) {
     EXPECT_STREQ(r.backup, "") << old_file;
     EXPECT_EQ(read_file(path), "B 2 70\n") << old_file;
     EXPECT_EQ(listing(dir.path()), "datain.txt\n") << old_file;
+  }
+}
+
+// The steps that reach the disk, in order, through a table that notes them.
+std::vector<std::string> steps;
+
+platform::file_system noting() {
+  platform::file_system fs = platform::system_files();
+  fs.sync = [](platform::file f) {
+    steps.push_back("sync");
+    return platform::system_files().sync(f);
+  };
+  fs.rename = [](const platform::data_folder& folder, const char* from, const char* to) {
+    steps.push_back(std::string("rename to ") + to);
+    return platform::system_files().rename(folder, from, to);
+  };
+  fs.sync_folder = [](const platform::data_folder& folder) {
+    steps.push_back("sync folder");
+    return platform::system_files().sync_folder(folder);
+  };
+  fs.put_in_place = [](const platform::data_folder& folder, const char* temporary,
+                       bool old_exists) {
+    steps.push_back("put in place");
+    return platform::system_files().put_in_place(folder, temporary, old_exists);
+  };
+  return fs;
+}
+
+// The copy of the old file and its name reach the disk before the new file
+// takes the old one's name: renames may persist out of order, so the folder
+// is flushed between them. A flush that fails fails the save, whose new file
+// goes, the old file staying whole.
+TEST(Save, TheCopyOfTheOldFileReachesTheDiskBeforeTheNewFileTakesItsName) {
+  for (const bool flush_fails : {false, true}) {
+    SCOPED_TRACE(flush_fails ? "the flush between the renames fails" : "all goes well");
+    scratch_dir dir;
+    const std::string path = dir.file("datain.txt");
+    write_file(path, "A 1 90 extra\n");
+    table t{"A 1 90"};
+    loaded_file l(path);
+    steps.clear();
+    platform::file_system fs = noting();
+    if (flush_fails)
+      fs.sync_folder = [](const platform::data_folder&) {
+        steps.push_back("sync folder: EIO");
+        return EIO;
+      };
+    save_result r;
+    save_data_file(fs, path.c_str(), l.folder, t.book, l.file, true, r);
+    const std::string before = "sync\nsync\nrename to datain.txt.bak\n";
+    std::string noted;
+    for (const std::string& step : steps) noted += step + "\n";
+    if (!flush_fails) {
+      EXPECT_EQ(show(r.outcome), "ok");
+      EXPECT_EQ(noted, before + "sync folder\nput in place\nsync folder\n");
+      EXPECT_EQ(read_file(path), "A 1 90\n");
+      EXPECT_EQ(listing(dir.path()), "datain.txt\ndatain.txt.bak\n");
+    } else {
+      EXPECT_EQ(show(r.outcome), "failed " + std::to_string(EIO));
+      // The recovery file is flushed too.
+      EXPECT_EQ(noted, before + "sync folder: EIO\nsync\n");
+      EXPECT_EQ(read_file(path), "A 1 90 extra\n");
+      EXPECT_EQ(listing(dir.path()), "datain.txt\ndatain.txt.bak\ndatain.txt.unsaved-XXXXXX\n");
+    }
+    EXPECT_EQ(read_file(path + ".bak"), "A 1 90 extra\n");
   }
 }
 
