@@ -160,10 +160,14 @@ int walk_parts(walk_state& walk, int& at, data_folder& folder) {
       continue;
     }
     // The folders in front of the last part: all at once where no link is
-    // among them, else the first one alone.
-    *slash = '\0';
-    const int whole = open_without_links(at, walk.text);
-    *slash = '/';
+    // among them, else the first one alone. One folder alone is opened as
+    // the first.
+    int whole = -1;
+    if (std::strchr(walk.text, '/') != slash) {
+      *slash = '\0';
+      whole = open_without_links(at, walk.text);
+      *slash = '/';
+    }
     if (whole >= 0) {
       move_to(at, whole);
       std::memmove(walk.text, slash + 1, std::strlen(slash + 1) + 1);
