@@ -5,27 +5,21 @@
 // that need other users run the binaries under setpriv, and are skipped
 // when the tests do not run as root; cases that make a system call fail use
 // strace's fault injection.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +27,6 @@
 #include "tests/report_text.h"
 #include "tests/run_program.h"
 #include "tests/terminal.h"
-
-extern char** environ;
 
 namespace quillmark::testing {
 namespace {
@@ -91,119 +83,6 @@ bool have_strace() {
                      "/", "")
              .status == 0;
 }
-
-// A program that the test drives while it runs: it waits for input where a
-// teacher would type. Its outputs are pipes; its input a pipe too, or, with
-// `on_terminal`, a terminal, as a teacher's is, so that it shows each
-// warning before it waits.
-class live_session {
- public:
-  live_session(const std::vector<std::string>& words, const std::string& dir,
-               bool on_terminal = false) {
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) std::abort();
-    if (on_terminal) tty_ = std::make_unique<terminal>(terminal::mode::lines_no_echo);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, tty_ ? tty_->slave() : in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    std::vector<std::string> copy = words;
-    std::vector<char*> argv;
-    for (std::string& word : copy) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    if (tty_) tty_->close_slave();
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    if (tty_) close(in[1]);
-    in_ = tty_ ? tty_->master() : in[1];
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~live_session() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (!tty_ && in_ >= 0) close(in_);
-    for (int fd : {out_, err_})
-      if (fd >= 0) close(fd);
-  }
-  live_session(const live_session&) = delete;
-  live_session& operator=(const live_session&) = delete;
-
-  pid_t pid() const { return pid_; }
-  const program_result& so_far() const { return result_; }
-
-  // Reads both outputs until standard output holds `text` and standard
-  // error `err_text`; false after five seconds without them.
-  bool wait_for(const std::string& text, const std::string& err_text = "") {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (result_.out.find(text) == std::string::npos ||
-           result_.err.find(err_text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-      if (poll(p, 2, 100) <= 0) continue;
-      for (int i = 0; i < 2; ++i) {
-        if (p[i].revents == 0) continue;
-        char block[4096];
-        const ssize_t got = read(p[i].fd, block, sizeof block);
-        if (got <= 0) return false;
-        (i == 0 ? result_.out : result_.err).append(block, static_cast<std::size_t>(got));
-      }
-    }
-    return true;
-  }
-
-  void type(const std::string& text) {
-    signal(SIGPIPE, SIG_IGN);
-    ASSERT_EQ(write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-
-  // Types `input`, ends the input (with the end-of-input key on a terminal)
-  // and collects the rest of the run.
-  program_result finish(const std::string& input) {
-    if (tty_) {
-      type(input + "\x04");
-    } else {
-      type(input);
-      close(in_);
-      in_ = -1;
-    }
-    return collect();
-  }
-
-  // Sends `signal_number` and collects the rest of the run.
-  program_result signal_and_collect(int signal_number) {
-    kill(pid_, signal_number);
-    return collect();
-  }
-
- private:
-  program_result collect() {
-    drain(out_, result_.out);
-    drain(err_, result_.err);
-    result_.status = wait_for_exit(pid_);
-    pid_ = -1;
-    return result_;
-  }
-  static void drain(int fd, std::string& into) {
-    char block[4096];
-    for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;)
-      into.append(block, static_cast<std::size_t>(got));
-  }
-
-  // The terminal, which the session's end would hang up, stays open until
-  // the program is gone.
-  std::unique_ptr<terminal> tty_;
-  pid_t pid_ = -1;
-  int in_ = -1, out_ = -1, err_ = -1;
-  program_result result_;
-};
 
 // A folder inside `parent` with `mode` and `owner`, set after it is made so
 // that the umask has no say.
@@ -521,7 +400,7 @@ TEST(FileSystem, AnotherUsersFileInAStickyFolderIsToldAtTheStart) {
     chmod(dir.path().c_str(), 0755);
     const std::string shared = make_folder(dir, "shared", 01777, 0);
     make_file(shared + "/datain.txt", "A 1 90\n", 0666, file_owner);
-    live_session session(as_user(nobody, full_binary), shared, true);
+    live_program session(as_user(nobody, full_binary), shared, true);
     // Told before the program waits for its first command.
     const std::string warning = others ? cannot_save_here + no_permission : "";
     ASSERT_TRUE(session.wait_for(loaded(), warning));
@@ -559,7 +438,7 @@ TEST(FileSystem, AFolderThatCannotBeReadIsLockedThroughTheDataFile) {
     chmod(dir.path().c_str(), 0755);
     const std::string folder = make_folder(dir, "class", 0333, 0);
     make_file(folder + "/datain.txt", "A 1 90\n", 0644, nobody);
-    live_session first(as_user(nobody, full_binary), folder);
+    live_program first(as_user(nobody, full_binary), folder);
     ASSERT_TRUE(first.wait_for(loaded()));
     const program_result r = run_command(as_user(nobody, second), folder, add_one);
     EXPECT_EQ(r.out, "");
@@ -726,7 +605,7 @@ TEST(FileSystem, AQuitWhileWaitingAbandonsTheSession) {
     SCOPED_TRACE(binary);
     scratch_dir dir;
     write_file(dir.file("datain.txt"), "A 1 90\n");
-    live_session session({binary}, dir.path());
+    live_program session({binary}, dir.path());
     session.type("a\nB 2 70\n");
     ASSERT_TRUE(session.wait_for(loaded() + add_prompt()));
     const program_result r = session.signal_and_collect(SIGQUIT);
