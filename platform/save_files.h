@@ -71,7 +71,8 @@ void remove_file(const data_folder* folder, const char* name);
 void sync_folder(const data_folder& folder);
 
 // The folder for a recovery file when the working folder takes none, with
-// its final separator ("/tmp/" on POSIX).
+// its final separator: on Linux the one TMPDIR names, or "/tmp/"; on Windows
+// the one GetTempPath gives.
 const char* temporary_folder();
 
 }  // namespace quillmark::platform

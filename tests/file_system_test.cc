@@ -2,9 +2,9 @@
 // and extended attributes, hard links, links planted in shared folders,
 // sticky folders, folders that cannot be read or locked, a socket, names
 // with control bytes, the end of a full table, and Ctrl-\ (SIGQUIT). Cases
-// that need other users run the binaries under setpriv, and are skipped
-// when the tests do not run as root; cases that make a system call fail use
-// strace's fault injection.
+// that need files of other users run the binaries under setpriv; their
+// tests end in AsRoot, and are skipped, saying so, when the tests do not run
+// as root. Cases that make a system call fail use strace's fault injection.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -56,6 +56,10 @@ constexpr uid_t nobody = 65534;
 constexpr uid_t stranger = 65533;
 
 bool is_root() { return geteuid() == 0; }
+
+// The user whom a folder's mode binds, for the runs of a test that needs
+// one: nobody under root, whom no mode binds, or else the test's own.
+uid_t bound_user() { return is_root() ? nobody : geteuid(); }
 
 // The command that runs `binary` as `uid` (and the group of that number),
 // with no other groups; as it is where `uid` is the test's own.
@@ -169,7 +173,8 @@ int acl_perm(const std::string& acl, std::uint16_t tag) {
 }
 
 // Whether the file system of the scratch folders takes user.* attributes
-// and access lists; the reason where it does not.
+// and access lists; the reason where it does not, which fails the test: a
+// test that cannot run has not passed.
 std::string attributes_unsupported() {
   scratch_dir dir;
   write_file(dir.file("probe"), "");
@@ -183,7 +188,7 @@ std::string attributes_unsupported() {
 }
 
 TEST(FileSystem, AccessListsAndAttributesAreKeptAtASave) {
-  if (const std::string why = attributes_unsupported(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = attributes_unsupported(); !why.empty()) FAIL() << why;
   // The second class has a line the save writes otherwise, so the old file
   // is also kept as datain.txt.bak, a copy with the same attributes.
   const struct {
@@ -233,7 +238,7 @@ TEST(FileSystem, AccessListsAndAttributesAreKeptAtASave) {
 // of its own; the new file of a save must not keep it where the old file
 // had none, or the users it names could read the new file.
 TEST(FileSystem, AFolderDefaultAccessListGivesNoAccessTheOldFileDidNotGive) {
-  if (const std::string why = attributes_unsupported(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = attributes_unsupported(); !why.empty()) FAIL() << why;
   scratch_dir dir;
   const std::string data = dir.file("datain.txt");
   write_file(data, "A 1 90\n");
@@ -254,7 +259,7 @@ TEST(FileSystem, AFolderDefaultAccessListGivesNoAccessTheOldFileDidNotGive) {
 // a refused access list leaves the owning group no more than the list gave
 // it; with any other error a refused access list fails the save.
 TEST(FileSystem, AnAttributeTheNewFileCannotTakeIsNamedOrFailsTheSave) {
-  if (const std::string why = attributes_unsupported(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = attributes_unsupported(); !why.empty()) FAIL() << why;
   ASSERT_TRUE(have_strace()) << "strace is needed (Debian package strace)";
   const std::string acl_dropped =
       gbk("注意：datain.txt的扩展属性system.posix_acl_access无法保留\n");
@@ -343,8 +348,8 @@ TEST(FileSystem, AHardLinkIsToldAtTheLoadAndKeepsTheOldContent) {
 // a file of the user who runs the program: followed only when it belongs to
 // the folder's owner (root) or to that user, whatever the system's
 // fs.protected_symlinks says.
-TEST(FileSystem, ALinkPlantedInASharedFolderIsNotFollowed) {
-  if (!is_root()) GTEST_SKIP() << "links of other users need root";
+TEST(FileSystem, ALinkPlantedInASharedFolderIsNotFollowedAsRoot) {
+  if (!is_root()) GTEST_SKIP() << "needs root: links and files of other users";
   const struct {
     const char* what;
     uid_t link_owner, runs_as;
@@ -391,8 +396,8 @@ TEST(FileSystem, ALinkPlantedInASharedFolderIsNotFollowed) {
 // In a sticky folder only the owner of a file, or of the folder, may put
 // another file in its place: the early warning says so before anything is
 // typed, and the records go to a recovery file at the exit.
-TEST(FileSystem, AnotherUsersFileInAStickyFolderIsToldAtTheStart) {
-  if (!is_root()) GTEST_SKIP() << "files of other users need root";
+TEST(FileSystem, AnotherUsersFileInAStickyFolderIsToldAtTheStartAsRoot) {
+  if (!is_root()) GTEST_SKIP() << "needs root: files of other users";
   for (const uid_t file_owner : {stranger, nobody}) {
     const bool others = file_owner != nobody;
     SCOPED_TRACE(others ? "another user's file" : "the running user's own file");
@@ -429,18 +434,19 @@ TEST(FileSystem, AnotherUsersFileInAStickyFolderIsToldAtTheStart) {
 }
 
 // A folder that may be written and searched but not read (mode 0333) cannot
-// be locked through its own descriptor: the data file in it is locked.
+// be locked through its own descriptor: the data file in it is locked. The
+// folder is the test's, the programs run as bound_user(), so that the mode
+// binds them.
 TEST(FileSystem, AFolderThatCannotBeReadIsLockedThroughTheDataFile) {
-  if (!is_root()) GTEST_SKIP() << "a folder that its user cannot read needs a run as another user";
   for (const char* second : {full_binary, basic_binary}) {
     SCOPED_TRACE(second);
     scratch_dir dir;
     chmod(dir.path().c_str(), 0755);
-    const std::string folder = make_folder(dir, "class", 0333, 0);
-    make_file(folder + "/datain.txt", "A 1 90\n", 0644, nobody);
-    live_program first(as_user(nobody, full_binary), folder);
+    const std::string folder = make_folder(dir, "class", 0333, geteuid());
+    make_file(folder + "/datain.txt", "A 1 90\n", 0644, bound_user());
+    live_program first(as_user(bound_user(), full_binary), folder);
     ASSERT_TRUE(first.wait_for(loaded()));
-    const program_result r = run_command(as_user(nobody, second), folder, add_one);
+    const program_result r = run_command(as_user(bound_user(), second), folder, add_one);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, in_use);
     EXPECT_EQ(r.status, 1);
@@ -450,6 +456,8 @@ TEST(FileSystem, AFolderThatCannotBeReadIsLockedThroughTheDataFile) {
     EXPECT_EQ(f.err, "");
     EXPECT_EQ(f.status, 0);
     EXPECT_EQ(read_file(folder + "/datain.txt"), "A 1 90\nC 3 77\n");
+    // Readable again, for the test to look in.
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     EXPECT_EQ(listing(folder), "datain.txt\n");
   }
 }
@@ -473,12 +481,9 @@ TEST(FileSystem, ALockThatCannotBeTakenIsTold) {
     std::vector<std::string> command;
     std::string folder;
     if (!c.data_file) {
-      if (!is_root()) {
-        std::printf("skipped, needs root: %s\n", c.what);
-        continue;
-      }
-      folder = make_folder(dir, "class", 0333, 0);
-      command = as_user(nobody, full_binary);
+      // The test's folder, the program run as bound_user(), as above.
+      folder = make_folder(dir, "class", 0333, geteuid());
+      command = as_user(bound_user(), full_binary);
     } else {
       ASSERT_TRUE(have_strace()) << "strace is needed (Debian package strace)";
       folder = dir.path();
@@ -491,6 +496,7 @@ TEST(FileSystem, ALockThatCannotBeTakenIsTold) {
     EXPECT_EQ(r.err, not_locked + (c.data_file ? "" : no_data_file));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_file(folder + "/datain.txt"), "A 1 90\nB 2 70\n");
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     EXPECT_EQ(listing(folder), "datain.txt\n");
   }
 }

@@ -149,8 +149,8 @@ TEST(OneWriter, AFifoIsNotLoaded) {
   }
 }
 
-TEST(OneWriter, ADeviceNodeIsNotLoaded) {
-  if (geteuid() != 0) GTEST_SKIP() << "the device node needs root";
+TEST(OneWriter, ADeviceNodeIsNotLoadedAsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: making a device node";
   for (const char* binary : {full_binary, basic_binary}) {
     // A node of the null device of the test's own, through a link.
     scratch_dir dir;
@@ -178,34 +178,36 @@ std::string as_unprivileged(const scratch_dir& tools, const char* binary) {
   return script;
 }
 
-TEST(OneWriter, AReadOnlyFolderIsToldAtTheStartAndTheRecordsGoToTmp) {
+// The records go to the folder that TMPDIR names, here the test's own
+// (named without a final slash).
+TEST(OneWriter, AReadOnlyFolderIsToldAtTheStartAndTheRecordsGoToTheTemporaryFolder) {
+  const std::string temporary = std::getenv("TMPDIR");
+  ASSERT_FALSE(temporary.ends_with("/"));
   scratch_dir tools;
   chmod(tools.path().c_str(), 0755);
   scratch_dir dir;
-  chmod(dir.path().c_str(), 0555);
   write_file(dir.file("datain.txt"), "A 1 90\n");
   chmod(dir.file("datain.txt").c_str(), 0644);
+  chmod(dir.path().c_str(), 0555);
   const program_result r =
       run_program(as_unprivileged(tools, full_binary).c_str(), dir.path(), "a\nB 2 70\nESC\ne\n");
   EXPECT_EQ(r.out, loaded() + add_prompt() + menu_lines());
   EXPECT_EQ(masked(r.err), gbk("注意：无法在datain.txt所在的文件夹中保存，退出时将另存: ") +
                                gbk("没有权限\n") + save_failed + gbk("没有权限\n") + saved_instead +
-                               "/tmp/datain.txt.unsaved-XXXXXX\n");
+                               temporary + "/datain.txt.unsaved-XXXXXX\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1 90\n");
-  const std::size_t at = r.err.find("/tmp/datain.txt.unsaved-");
-  ASSERT_NE(at, std::string::npos);
-  const std::string recovery = r.err.substr(at, 30);
+  const std::string recovery = recovery_file(temporary);
   EXPECT_EQ(read_file(recovery), "A 1 90\nB 2 70\n");
+  EXPECT_EQ(r.err.substr(r.err.size() - recovery.size() - 1), recovery + "\n");
   struct stat st;
   ASSERT_EQ(stat(recovery.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(st.st_uid, geteuid() == 0 ? 65534u : geteuid());
-  unlink(recovery.c_str());
 }
 
 TEST(OneWriter, RootSavingAnotherUsersFileKeepsItsOwner) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: only root can give a file away";
   scratch_dir dir;
   write_file(dir.file("datain.txt"), "A 1 90\n");
   ASSERT_EQ(chown(dir.file("datain.txt").c_str(), 65534, 65534), 0);

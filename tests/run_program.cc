@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,22 +27,63 @@ extern char** environ;
 
 namespace quillmark::testing {
 
+namespace {
+
+// Removes `path` with everything in it; folders a test made unwritable
+// become writable again first.
+void remove_everything(const std::string& path) {
+  std::error_code ignored;
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path, ignored))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path, ignored);
+}
+
+// Each test has a temporary folder of its own, which TMPDIR names while it
+// runs: its scratch folders are made there, and the programs it runs put
+// their recovery files there where the working folder takes none, never in
+// the /tmp that everyone shares. As in /tmp, anyone may add a file (a test
+// may run a program as another user) and only its owner may remove it.
+class own_temporary_folder : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    std::string pattern = (base_ / "quillmark-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr || chmod(pattern.c_str(), 01777) != 0) std::abort();
+    folder_ = pattern;
+    setenv("TMPDIR", folder_.c_str(), 1);
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    if (was_set_)
+      setenv("TMPDIR", was_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    remove_everything(folder_);
+  }
+
+ private:
+  // The folder that the test program was given for temporary files.
+  const std::filesystem::path base_ = std::filesystem::temp_directory_path();
+  const bool was_set_ = std::getenv("TMPDIR") != nullptr;
+  const std::string was_ = was_set_ ? std::getenv("TMPDIR") : "";
+  std::string folder_;
+};
+
+const bool own_temporary_folders = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new own_temporary_folder);
+  return true;
+}();
+
+}  // namespace
+
 scratch_dir::scratch_dir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
   path_ = pattern;
 }
 
-scratch_dir::~scratch_dir() {
-  std::error_code ignored;
-  // Folders a test made unwritable must become writable again to be removed.
-  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
+scratch_dir::~scratch_dir() { remove_everything(path_); }
 
 program_result run_program(const char* binary, const std::string& dir, std::string_view input) {
   return run_program(binary, dir, input, {});
