@@ -1,4 +1,6 @@
-// Test helpers: the real binaries in a scratch folder of their own.
+// Test helpers: the real binaries in a scratch folder of their own, started
+// in one way for every test, and what they leave there. Each test also has
+// a temporary folder of its own, which TMPDIR names while it runs.
 #pragma once
 
 #include <sys/types.h>
