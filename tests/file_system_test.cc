@@ -399,7 +399,7 @@ TEST(FileSystem, ALinkPlantedInASharedFolderIsNotFollowedAsRoot) {
 // write to and class a link in it to a folder of the user who runs the
 // program.
 TEST(FileSystem, ALinkToAFolderPlantedInASharedFolderIsNotFollowedAsRoot) {
-  if (!is_root()) GTEST_SKIP() << "links of other users need root";
+  if (!is_root()) GTEST_SKIP() << "needs root: links and files of other users";
   const struct {
     const char* what;
     uid_t link_owner, runs_as;
@@ -523,7 +523,7 @@ TEST(FileSystem, AnotherUsersFileInAStickyFolderIsToldAtTheStartAsRoot) {
 // of a save is removed only when it belongs to the user who runs the
 // program, root included: another user's may be that user's save under way.
 TEST(FileSystem, OnlyTheRunningUsersLeftoversAreRemovedAsRoot) {
-  if (!is_root()) GTEST_SKIP() << "files of other users need root";
+  if (!is_root()) GTEST_SKIP() << "needs root: files of other users";
   const struct {
     const char* name;
     uid_t owner;
