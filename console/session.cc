@@ -11,6 +11,7 @@
 #include "console/texts.h"
 #include "platform/console.h"
 #include "platform/data_folder.h"
+#include "platform/file_system.h"
 #include "records/export.h"
 #include "records/save.h"
 
@@ -39,6 +40,7 @@ void report_error(output_stream& err, std::string_view message, const file_resul
 
 // Where the session's data file lives, and who else is on it.
 struct claim {
+  const platform::file_system* fs = nullptr;
   platform::data_folder folder;
   output_stream* err = nullptr;
 };
@@ -60,19 +62,19 @@ void report_leftover(void* context, const char* name) {
 // folder that cannot be found or locked only costs the lock; false when
 // another run holds it.
 bool claim_data_file(claim& c) {
-  platform::find_data_folder(data_file_name, c.folder);
+  c.fs->find_folder(data_file_name, c.folder);
   if (c.folder.planted_link) {
     put(*c.err, texts::unreadable);
     put(*c.err, texts::planted_link);
     put(*c.err, "\n");
     return false;
   }
-  switch (platform::lock_data_folder(c.folder)) {
+  switch (c.fs->lock(c.folder)) {
     case platform::lock_outcome::busy:
       put(*c.err, texts::in_use);
       return false;
     case platform::lock_outcome::taken:
-      platform::remove_leftovers(c.folder, report_leftover, &c);
+      remove_leftovers(*c.fs, c.folder, report_leftover, &c);
       return true;
     case platform::lock_outcome::not_taken:
       put(*c.err, texts::not_locked);
@@ -107,8 +109,9 @@ void keep_window_open(console io) {
 
 // After the load: says before any typing when the save will have to go
 // elsewhere; false then.
-bool warn_if_unsaveable(const platform::data_folder& folder, output_stream& err) {
-  const int error = platform::folder_write_error(folder);
+bool warn_if_unsaveable(const platform::file_system& fs, const platform::data_folder& folder,
+                        output_stream& err) {
+  const int error = fs.folder_write_error(folder);
   if (error != 0) report_error(err, texts::cannot_save_here, failure(error));
   return error == 0;
 }
@@ -137,7 +140,7 @@ void report_save_failure(output_stream& err, const save_result& saved, const dat
 void save(const claim& held, const data_file& file, bool keep_backup, save_result& saved) {
   forget_changes();
   platform::hold_stop_signals();
-  save_data_file(data_file_name, held.folder, book, file, keep_backup, saved);
+  save_data_file(*held.fs, data_file_name, held.folder, book, file, keep_backup, saved);
   platform::release_stop_signals();
 }
 
@@ -158,12 +161,13 @@ void report_export_refused(output_stream& err, const char* path, std::string_vie
 // written to FILE as a CSV table. Reads no input, saves nothing, and writes
 // nothing on standard output. Returns the exit status: 0, or 1 when nothing
 // was exported.
-int run_export(const char* path, console io) {
+int run_export(const char* path, const platform::file_system& fs, console io) {
   claim& held = claimed;
+  held.fs = &fs;
   held.err = &io.err;
   // Unlike a session, the export leaves a killed save's files to the next
   // session, which tells of them.
-  platform::find_data_folder(data_file_name, held.folder);
+  fs.find_folder(data_file_name, held.folder);
   if (held.folder.planted_link) {
     put(io.err, texts::unreadable);
     put(io.err, texts::planted_link);
@@ -171,7 +175,7 @@ int run_export(const char* path, console io) {
     io.err.flush();
     return 1;
   }
-  switch (platform::lock_data_folder(held.folder)) {
+  switch (fs.lock(held.folder)) {
     case platform::lock_outcome::busy:
       put(io.err, texts::in_use);
       io.err.flush();
@@ -185,7 +189,7 @@ int run_export(const char* path, console io) {
   data_file file;
   load_notes notes;
   notes.for_export = true;
-  const file_result loaded = load_data_file(data_file_name, file, book, io.err, &notes);
+  const file_result loaded = load_data_file(fs, data_file_name, file, book, io.err, &notes);
   if (loaded.status == file_status::not_found) {
     put(io.err, texts::export_no_data);
     io.err.flush();
@@ -200,7 +204,7 @@ int run_export(const char* path, console io) {
   // As the save is, the export is never cut in half by the events that end
   // the program.
   platform::hold_stop_signals();
-  const export_result exported = export_csv(path, book, held.folder, file);
+  const export_result exported = export_csv(fs, path, book, held.folder, file);
   platform::release_stop_signals();
   close_data_file(file);
   switch (exported.status) {
@@ -237,14 +241,16 @@ int run_export(const char* path, console io) {
   return exported.status == export_status::ok ? 0 : 1;
 }
 
-int run_session(int argc, char** argv, command_loop_function loop, console io) {
+int run_session(int argc, char** argv, command_loop_function loop, const platform::file_system& fs,
+                console io) {
   if (argc > 1) {
-    if (const char* path = export_file(argc, argv)) return run_export(path, io);
+    if (const char* path = export_file(argc, argv)) return run_export(path, fs, io);
     return answer_arguments(argc, argv, io.out, io.err);
   }
   // Nothing closes its folder: the handle, and the lock with it, last until
   // the process ends.
   claim& held = claimed;
+  held.fs = &fs;
   held.err = &io.err;
   if (!claim_data_file(held)) {
     io.err.flush();
@@ -252,13 +258,13 @@ int run_session(int argc, char** argv, command_loop_function loop, console io) {
   }
   data_file file;
   load_notes notes;
-  const file_result loaded = load_data_file(data_file_name, file, book, io.err, &notes);
+  const file_result loaded = load_data_file(fs, data_file_name, file, book, io.err, &notes);
   if (!loaded.is_ok() && loaded.status != file_status::not_found) {
     report_error(io.err, texts::unreadable, loaded);
     io.err.flush();
     return 1;
   }
-  const bool saveable = warn_if_unsaveable(held.folder, io.err);
+  const bool saveable = warn_if_unsaveable(fs, held.folder, io.err);
   tell_about_file(loaded, file, saveable, io.err);
   // Lines named at the load: the save keeps the old file as datain.txt.bak.
   const bool keep_backup = notes.lines_not_kept > 0;
@@ -310,7 +316,7 @@ int run(int argc, char** argv, command_loop_function loop) {
   // Nothing can be said without the streams; there is nothing to save yet.
   if (platform::prepare_standard_streams() != 0) return 1;
   const console io = open_standard_console();
-  const int status = run_session(argc, argv, loop, io);
+  const int status = run_session(argc, argv, loop, platform::system_files(), io);
   if (argc <= 1) keep_window_open(io);
   return status;
 }

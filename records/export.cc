@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/export_target.h"
-#include "platform/save_files.h"
 #include "records/csv.h"
 
 namespace quillmark {
@@ -44,8 +42,8 @@ bool same_file(const platform::file_identity& x, const platform::file_identity& 
 
 // True when the entry `identity` is the data file or its ".bak" copy under
 // any name.
-bool is_data_file(const platform::file_identity& identity, const platform::data_folder& data,
-                  const data_file& loaded) {
+bool is_data_file(const platform::file_system& fs, const platform::file_identity& identity,
+                  const platform::data_folder& data, const data_file& loaded) {
   if (same_file(identity, loaded.loaded)) return true;
   // The copy's name in the data folder: a second folder record, off the stack.
   static platform::data_folder copy;
@@ -54,46 +52,72 @@ bool is_data_file(const platform::file_identity& identity, const platform::data_
       static_cast<int>(sizeof copy.name))
     return false;
   platform::old_file old;
-  return platform::look_at_name(copy, old) == 0 && same_file(identity, old.identity);
+  return fs.look_at_name(copy, old) == 0 && same_file(identity, old.identity);
 }
 
+// The file a write goes to and the operations that write it.
+struct open_file {
+  const platform::file_system& fs;
+  platform::file& f;
+};
+
 int write_to_file(void* context, const char* data, std::size_t size) {
-  return platform::write_file(*static_cast<platform::file*>(context), data, size);
+  const open_file& to = *static_cast<const open_file*>(context);
+  return to.fs.write(to.f, data, size);
+}
+
+// Runs step(), which renames onto or removes `target`, again with the save's
+// pauses while another program has the file open for a moment. Returns 0 or
+// the errno value of the last attempt.
+template <class Step>
+int with_retries(const platform::file_system& fs, const char* target, Step step) {
+  for (int attempt = 0;; ++attempt) {
+    const int error = step();
+    if (error == 0 || attempt >= fs.retries || !fs.worth_retrying(target, error)) return error;
+    fs.pause(25 * (attempt + 1));
+  }
+}
+
+// Removes the new file when it is not wanted after all.
+void remove_new(const platform::file_system& fs, const platform::data_folder& target,
+                const char* temporary) {
+  with_retries(fs, temporary, [&] { return fs.remove(&target, temporary); });
 }
 
 // Creates the new file beside the target, writes the table into it and puts
 // it on disk; its name goes to `temporary`. On failure no file is left.
-int write_new(const platform::data_folder& target, const class_book& book,
-              char (&temporary)[path_capacity]) {
+int write_new(const platform::file_system& fs, const platform::data_folder& target,
+              const class_book& book, char (&temporary)[path_capacity]) {
   char prefix[path_capacity];
   const int length =
       std::snprintf(prefix, sizeof prefix, "%s%s", target.name, platform::saving_infix);
   if (length < 0 || static_cast<std::size_t>(length) >= sizeof prefix) return ENAMETOOLONG;
   platform::file f;
-  if (const int error = platform::create_new_file(&target, prefix, temporary, f)) return error;
+  if (const int error = fs.create_new(&target, prefix, temporary, f)) return error;
   // With no old file to take after, the permissions a new file gets.
-  int error = platform::take_attributes(target, f, platform::old_file{}, nullptr, nullptr);
-  if (error == 0) error = write_csv(book, {write_to_file, &f});
-  if (error == 0) error = platform::sync_file(f);
-  const int close_error = platform::close_file(f);
+  int error = fs.take_attributes(target, f, platform::old_file{}, nullptr, nullptr);
+  open_file to{fs, f};
+  if (error == 0) error = write_csv(book, {write_to_file, &to});
+  if (error == 0) error = fs.sync(f);
+  const int close_error = fs.close(f);
   if (error == 0) error = close_error;
-  if (error != 0) platform::remove_file(&target, temporary);
+  if (error != 0) remove_new(fs, target, temporary);
   return error;
 }
 
 }  // namespace
 
-export_result export_csv(const char* path, const class_book& book,
+export_result export_csv(const platform::file_system& fs, const char* path, const class_book& book,
                          const platform::data_folder& data, const data_file& loaded) {
   // Held for the rest of the run, as the data folder is.
   static platform::data_folder target;
   const char* leaf = nullptr;
   platform::entry_kind kind;
   platform::file_identity identity;
-  if (const int error = platform::open_export_target(path, target, leaf, kind, identity))
+  if (const int error = fs.open_export_target(path, target, leaf, kind, identity))
     return {export_status::failed, error};
   if (is_reserved_name(leaf, data_file_name) || is_reserved_name(leaf, data.name) ||
-      is_data_file(identity, data, loaded))
+      is_data_file(fs, identity, data, loaded))
     return {export_status::reserved, 0};
   switch (kind) {
     case platform::entry_kind::folder:
@@ -107,15 +131,17 @@ export_result export_csv(const char* path, const class_book& book,
       break;
   }
   char temporary[path_capacity];
-  if (const int error = write_new(target, book, temporary)) return {export_status::failed, error};
-  if (const int error = platform::rename_in_folder(target, temporary, target.name)) {
-    platform::remove_file(&target, temporary);
-    if (platform::held_by_another_program(target)) return {export_status::held, 0};
+  if (const int error = write_new(fs, target, book, temporary))
+    return {export_status::failed, error};
+  if (const int error = with_retries(fs, target.name,
+                                     [&] { return fs.rename(target, temporary, target.name); })) {
+    remove_new(fs, target, temporary);
+    if (fs.held_by_another_program(target)) return {export_status::held, 0};
     return {export_status::failed, error};
   }
   // The file is in place; flushing the folder only makes the rename outlive
   // a crash.
-  platform::sync_folder(target);
+  fs.sync_folder(target);
   return {};
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/data_folder.h"
+#include "platform/file_system.h"
 #include "records/class_book.h"
 #include "records/data_file.h"
 
@@ -24,13 +25,14 @@ struct export_result {
   int error = 0;  // the errno value, with export_status::failed
 };
 
-// Writes the current records of `book` as a CSV table to `path`, a new file
+// Writes, through `fs`, the current records of `book` as a CSV table to `path`, a new file
 // in its folder that replaces what the name held, with no owner, access list
 // or attribute of the old one: the permissions a new file gets there. The
 // data file, loaded as `loaded` from `data`, is never the one replaced, by
 // its name or by another (a hard link, another spelling of its name). On
-// failure `path` is as it was and no temporary file is left.
-export_result export_csv(const char* path, const class_book& book,
+// failure `path` is as it was and no temporary file is left. A rename that
+// another program's open file holds up is tried again as the save tries it.
+export_result export_csv(const platform::file_system& fs, const char* path, const class_book& book,
                          const platform::data_folder& data, const data_file& loaded);
 
 }  // namespace quillmark
