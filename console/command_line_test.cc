@@ -84,7 +84,7 @@ TEST(AnswerArguments, HelpVersionOrARefusalNamingTheFirstUnknownArgument) {
   }
 }
 
-TEST(ExportFile, OnlyForExportAndItsFileAlone) {
+TEST(ExportArgument, OnlyForExportAndItsFileAlone) {
   const struct {
     std::vector<const char*> arguments;
     const char* file;  // null: no export

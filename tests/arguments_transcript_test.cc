@@ -29,6 +29,10 @@ std::vector<argument_case> argument_cases() {
       {{"--version"}, "quillmark 1.1.0\n", "", 0},
       {{"x"}, "", refused_x, 2},
       {{"--help", "x"}, "", refused_x, 2},
+      {{"--export"},
+       "",
+       gbk("--export 后面缺少文件名\n除 --export 文件名外本程序不带参数；用法见 --help\n"),
+       2},
   };
 }
 
