@@ -19,7 +19,7 @@ constexpr std::string_view reserved_prefixes[] = {platform::saving_infix, ".unsa
 // beside a data file called `base`: the name itself, its ".bak" copy, and
 // every name of a temporary or recovery file.
 bool is_reserved_name(std::string_view leaf, std::string_view base) {
-  char name[platform::name_capacity + 8];
+  char name[platform::name_capacity + 16];  // the longest base and infix
   const int length =
       std::snprintf(name, sizeof name, "%.*s.bak", static_cast<int>(base.size()), base.data());
   if (platform::same_entry_name(leaf, base)) return true;
