@@ -228,14 +228,17 @@ long read_standard_input(char* buffer, std::size_t size, int& error, bool keys =
                          bool soon = false) {
   for (;;) {
     if (hangup != 0) return 0;
+    // Continued in the background, the program stops here until it is
+    // brought back, and is then in the foreground: the line may want
+    // drawing again at once.
+    if (settings_due != 0) {
+      settings_due = 0;
+      apply_settings();
+    }
     if (keys && line_crossed != 0) {
       line_crossed = 0;
       error = EINTR;
       return -1;
-    }
-    if (settings_due != 0) {
-      settings_due = 0;
-      apply_settings();
     }
     if (soon) {
       pollfd ready = {STDIN_FILENO, POLLIN, 0};
