@@ -162,10 +162,12 @@ extern "C" void on_continue(int) {
 // Every other signal whose default action ends the program: the terminal's
 // settings first, then the default action, so that the status and a core
 // dump are what they would have been. The handler runs with the signal held
-// and the default action back (SA_RESETHAND): the raise takes effect as it
-// returns, and a fault comes again at once.
+// and, but where a system keeps it for SIGILL and SIGTRAP, the default
+// action back (SA_RESETHAND): the raise takes effect as it returns, and a
+// fault comes again at once.
 extern "C" void on_fatal(int signal_number) {
   put_back_settings();
+  signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
 
@@ -184,7 +186,7 @@ void handle_fatal_signals() {
   const bool own_stack = sigaltstack(&stack, nullptr) == 0;
   struct sigaction action = {};
   action.sa_handler = on_fatal;
-  action.sa_flags = SA_RESETHAND | (own_stack ? SA_ONSTACK : 0);
+  action.sa_flags = static_cast<int>(SA_RESETHAND | (own_stack ? SA_ONSTACK : 0u));
   const int fatal[] = {SIGHUP,  SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
                        SIGXCPU, SIGXFSZ, SIGPIPE, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,
                        SIGABRT, SIGTRAP, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT};
