@@ -313,7 +313,7 @@ std::size_t line_editor::previous(std::size_t at) const {
 // A row that is full sends the cursor to the next one at once, and a
 // two-column character that finds one column left starts the next row: the
 // screen's layout never depends on how a terminal wraps.
-line_editor::place line_editor::place_of(std::size_t at) const {
+line_editor::place line_editor::end_of(std::size_t at) const {
   place p = {0, 0};
   for (std::size_t i = 0; i < at; i += character_size(i)) {
     const std::size_t wide = columns(i);
@@ -321,7 +321,12 @@ line_editor::place line_editor::place_of(std::size_t at) const {
     p.column += wide;
     if (p.column == width_) p = {p.row + 1, 0};
   }
-  if (at < length_ && p.column + columns(at) > width_) p = {p.row + 1, 0};
+  return p;
+}
+
+line_editor::place line_editor::place_of(std::size_t at) const {
+  const place p = end_of(at);
+  if (at < length_ && p.column + columns(at) > width_) return {p.row + 1, 0};
   return p;
 }
 
@@ -331,20 +336,11 @@ void line_editor::insert(const char* bytes, std::size_t size) {
   std::memcpy(line_ + cursor_, bytes, size);
   length_ += size;
   cursor_ += size;
-  if (!at_end) return redraw();
   // At the end only the new character needs drawing.
-  const std::size_t at = cursor_ - size;
-  const std::size_t wide = columns(at);
-  if (shown_.column + wide > width_) {
-    echo(" \r\n", 3);
-    shown_ = {shown_.row + 1, 0};
-  }
-  show_character(at);
-  shown_.column += wide;
-  if (shown_.column == width_) {
-    echo("\r\n", 2);
-    shown_ = {shown_.row + 1, 0};
-  }
+  if (at_end)
+    draw_from(cursor_ - size);
+  else
+    redraw_from(cursor_ - size);
 }
 
 void line_editor::erase(std::size_t from, std::size_t to) {
@@ -354,7 +350,7 @@ void line_editor::erase(std::size_t from, std::size_t to) {
   length_ -= to - from;
   cursor_ = from;
   const place start = place_of(from);
-  if (!at_end || start.row != shown_.row) return redraw();
+  if (!at_end || start.row != shown_.row) return redraw_from(from);
   // Erased at the end of the cursor's row: back over it, blank it, back.
   const std::size_t count = shown_.column - start.column;
   static constexpr char backs[] = "\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b";
@@ -406,17 +402,26 @@ void line_editor::redraw() {
   echo("\r", 1);
   echo_move(shown_.row, 'A');
   echo("\x1b[J", 3);
-  draw_line();
+  shown_ = {0, 0};
+  draw_from(0);
+  move_cursor(place_of(cursor_));
+}
+
+void line_editor::redraw_from(std::size_t at) {
+  move_cursor(end_of(at));
+  echo("\x1b[J", 3);
+  draw_from(at);
+  move_cursor(place_of(cursor_));
 }
 
 void line_editor::draw_again_below() {
   shown_ = {0, 0};
-  draw_line();
+  draw_from(0);
+  move_cursor(place_of(cursor_));
 }
 
-void line_editor::draw_line() {
-  shown_ = {0, 0};
-  for (std::size_t at = 0; at < length_; at += character_size(at)) {
+void line_editor::draw_from(std::size_t from) {
+  for (std::size_t at = from; at < length_; at += character_size(at)) {
     const std::size_t wide = columns(at);
     if (shown_.column + wide > width_) {
       echo(" \r\n", 3);
@@ -429,7 +434,6 @@ void line_editor::draw_line() {
       shown_ = {shown_.row + 1, 0};
     }
   }
-  move_cursor(place_of(cursor_));
 }
 
 void line_editor::move_cursor(place to) {

@@ -89,7 +89,9 @@ class line_editor {
   std::size_t character_size(std::size_t at) const;
   std::size_t columns(std::size_t at) const;
   std::size_t previous(std::size_t at) const;
-  // Where the cursor stands when it is before the character at `at`.
+  // Where the characters before `at` end, and where the cursor stands when
+  // it is before the character at `at`.
+  place end_of(std::size_t at) const;
   place place_of(std::size_t at) const;
 
   void insert(const char* bytes, std::size_t size);
@@ -98,11 +100,14 @@ class line_editor {
   void recall(std::size_t back);
   void remember();
 
-  // The whole line again from its first row, the cursor put where it is.
+  // The whole line again from its first row, or from the character at
+  // `at` on, the cursor put where it is.
   void redraw();
+  void redraw_from(std::size_t at);
   // The line drawn again from the start of the cursor's row.
   void draw_again_below();
-  void draw_line();
+  // Draws the characters from `from` to the end, from where they start.
+  void draw_from(std::size_t from);
   void move_cursor(place to);
   void show_character(std::size_t at);
   void echo(const char* data, std::size_t size);
