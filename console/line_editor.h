@@ -39,8 +39,9 @@ struct key_source {
 //   ("^["), two columns, so that the screen shows it is there.
 // A key that finds the line full is refused with a bell, once a line for
 // pasted text. A line wider than the terminal is drawn over several rows,
-// and redrawn from its first row with cursor movements. After a read of the
-// keys fails with EINTR, the line typed so far is drawn again below.
+// and redrawn from where it changed with cursor movements, never with a
+// Backspace across a row. After a read of the keys fails with EINTR, the
+// line typed so far is drawn again below.
 class line_editor {
  public:
   // The lines kept for Up and Down: the non-empty ones, a line equal to the
