@@ -1,8 +1,9 @@
 // The teacher at the keyboard, on a pseudo-terminal set as a new terminal is
 // (with iutf8, as luit's): the real binary edits the lines itself, so a
-// Backspace erases a whole GBK character, and the first Ctrl-C with unsaved
-// changes only warns. Standard output and error are pipes, so the echo that
-// reaches the terminal is all the program's own.
+// Backspace erases a whole GBK character, the first Ctrl-C with unsaved
+// changes of each wait for a line only warns, and once the save has begun
+// Ctrl-C and Ctrl-\ are ignored. Standard output and error are pipes, so the
+// echo that reaches the terminal is all the program's own.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/gbk.h"
 #include "tests/run_program.h"
@@ -26,9 +30,13 @@ namespace {
 
 const std::string small_class = "A 1001 95\nB 1002 58\n";
 const std::string warning = gbk("再按一次Ctrl+C放弃本次的所有修改；输入e保存并退出\n");
+const std::string warning_in_mode =
+    gbk("再按一次Ctrl+C放弃本次的所有修改；输入ESC回到菜单，再输入e保存并退出\n");
+const std::string abandoned = gbk("已放弃本次的所有修改，datain.txt未改动\n");
 
-// The full edition in a session of its own, the terminal its controlling
-// terminal and standard input, so that Ctrl-C typed there signals it.
+// A program (the full edition by default) in a session of its own, the
+// terminal its controlling terminal and standard input, so that Ctrl-C typed
+// there signals it.
 struct at_keyboard {
   terminal tty{terminal::mode::typed};
   termios before{};  // the terminal's settings before the program starts
@@ -36,7 +44,7 @@ struct at_keyboard {
   int out = -1;
   int err = -1;
 
-  explicit at_keyboard(const std::string& dir) {
+  explicit at_keyboard(const std::string& dir, std::vector<std::string> command = {full_binary}) {
     // Taken before the program can change them, which it may do at once.
     if (tcgetattr(tty.slave(), &before) != 0) std::abort();
     int out_pipe[2], err_pipe[2];
@@ -50,8 +58,10 @@ struct at_keyboard {
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    char* argv[] = {const_cast<char*>(full_binary), nullptr};
-    if (posix_spawn(&pid, full_binary, &actions, &attributes, argv, environ) != 0) std::abort();
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) std::abort();
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(out_pipe[1]);
@@ -114,7 +124,7 @@ TEST(Keyboard, CtrlCWithUnsavedChangesWarnsFirstAndTheSecondAbandons) {
   } cases[] = {
       // The "e" typed before Ctrl-C stays on its line, and Enter sends it.
       {"a change, Ctrl-C, then Enter", true, "\n", 0, warning, small_class + added},
-      {"a change, Ctrl-C twice", true, "\x03", 130, warning, small_class},
+      {"a change, Ctrl-C twice", true, "\x03", 130, warning + abandoned, small_class},
       {"no change, Ctrl-C once", false, "", 130, "", small_class},
   };
   for (const auto& c : cases) {
@@ -152,6 +162,96 @@ TEST(Keyboard, CtrlCWithUnsavedChangesWarnsFirstAndTheSecondAbandons) {
     termios after;
     ASSERT_EQ(tcgetattr(k.tty.slave(), &after), 0);
     EXPECT_TRUE(same_settings(before, after)) << "the terminal's settings were not put back";
+  }
+}
+
+// Each wait for a line after a warning warns again: a line entered, even an
+// empty one, ends the warning's hold. Inside a mode the warning says how to
+// leave it. Two Ctrl-C in one wait abandon the session, and say so.
+TEST(Keyboard, EachLineEnteredLetsTheNextCtrlCWarnAgainAndAnAbandonIsTold) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), small_class);
+  at_keyboard k(dir.path());
+  const termios before = k.before;
+  ASSERT_EQ(read_bytes(k.out, load_done().size() + menu_lines().size()),
+            load_done() + menu_lines());
+  k.type("a\n");
+  ASSERT_EQ(read_bytes(k.out, add_prompt().size()), add_prompt());
+  k.type("C 1003 70\n");
+  ASSERT_EQ(k.shown(std::string("a\r\nC 1003 70\r\n").size()), "a\r\nC 1003 70\r\n");
+  // Each step types a key and waits for its echo, which shows that the
+  // program waits for keys, then Ctrl-C, then the rest of a line.
+  const struct {
+    const char* key;
+    std::string err;  // after Ctrl-C
+    const char* rest;
+  } steps[] = {
+      {"E", warning_in_mode, "SC\n"},  // in add mode: the line ESC
+      {" ", warning, "\n"},            // at the command line: a blank one
+      {" ", warning, nullptr},         // and in the next wait
+  };
+  std::string err;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    k.type(step.key);
+    ASSERT_EQ(k.shown(1), step.key);
+    k.type("\x03");
+    read_until(k.err, err, step.err.size());
+    ASSERT_EQ(err, step.err);
+    err.clear();
+    if (step.rest == nullptr) break;
+    k.type(step.rest);
+    // The menu again shows that the line was taken.
+    ASSERT_EQ(read_bytes(k.out, menu_lines().size()), menu_lines());
+    k.shown(std::strlen(step.rest) + 1);
+  }
+  k.type("\x03");
+  EXPECT_EQ(wait_for_exit(k.pid), 130);
+  read_until(k.err, err, abandoned.size() + 1);
+  EXPECT_EQ(err, abandoned);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), small_class);
+  EXPECT_EQ(listing(dir.path()), "datain.txt\n");
+  termios after;
+  ASSERT_EQ(tcgetattr(k.tty.slave(), &after), 0);
+  EXPECT_TRUE(same_settings(before, after)) << "the terminal's settings were not put back";
+}
+
+// A slow save: strace holds the fsync of the new file for a second. Ctrl-C
+// or Ctrl-\ typed while the new file waits under its temporary name is
+// ignored, and the save ends as it would have, confirmed, with status 0.
+TEST(Keyboard, CtrlCOrCtrlBackslashDuringASlowSaveIsIgnored) {
+  ASSERT_EQ(std::system("command -v strace >/dev/null"), 0)
+      << "strace is needed (Debian package strace)";
+  for (const char* binary : {full_binary, basic_binary}) {
+    for (const char* key : {"\x03", "\x1c"}) {
+      SCOPED_TRACE(std::string(binary) + (key[0] == '\x03' ? ", Ctrl-C" : ", Ctrl-\\"));
+      scratch_dir dir;
+      write_file(dir.file("datain.txt"), small_class);
+      at_keyboard k(dir.path(), {"strace", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                 "inject=fsync:delay_enter=1000000:when=1", binary});
+      const termios before = k.before;
+      const std::string first = load_done() + menu_lines() + add_prompt();
+      k.type("a\n");
+      ASSERT_EQ(read_bytes(k.out, first.size()), first);
+      k.type("C 1003 70\nESC\ne\n");
+      // The save has begun once its temporary file is there.
+      bool saving = false;
+      for (int tries = 0; tries < 500 && !saving; ++tries) {
+        saving = listing(dir.path()).find("datain.txt.saving-") != std::string::npos;
+        if (!saving) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_TRUE(saving) << "the save never began";
+      k.type(key);
+      EXPECT_EQ(wait_for_exit(k.pid), 0);
+      const std::string rest = (binary == full_binary ? menu_lines() : "") + saved();
+      EXPECT_EQ(read_bytes(k.out, rest.size() + 1), rest);
+      EXPECT_EQ(read_bytes(k.err, 1), "");
+      EXPECT_EQ(read_file(dir.file("datain.txt")), small_class + "C 1003 70\n");
+      EXPECT_EQ(listing(dir.path()), "datain.txt\n");
+      termios after;
+      ASSERT_EQ(tcgetattr(k.tty.slave(), &after), 0);
+      EXPECT_TRUE(same_settings(before, after)) << "the terminal's settings were not put back";
+    }
   }
 }
 

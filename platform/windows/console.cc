@@ -23,6 +23,8 @@ constexpr UINT interrupted_status = 130;
 // waits a little less for the save.
 constexpr DWORD close_wait_ms = 4500;
 constexpr DWORD cancel_period_ms = 10;
+// How long an abandon waits for the main thread to leave its console read.
+constexpr DWORD stop_wait_ms = 1000;
 
 // The code pages found at start, to put back; zero when nothing was changed.
 UINT input_code_page_before = 0;
@@ -34,11 +36,20 @@ int terminal[3] = {-1, -1, -1};
 
 std::atomic<bool> hangup{false};
 std::atomic<bool> close_ends_input{false};
-std::atomic<bool> stops_held{false};
-std::atomic<bool> interrupt_pending{false};
+// Set at the start of the save, after which Ctrl-C and Ctrl+Break are
+// ignored.
+std::atomic<bool> save_begun{false};
 // Taken by hold_stop_signals() and by an interrupt's exit, so that no save
-// begins between the handler's look at the hold and its exit.
+// begins between the handler's look at the save and its exit.
 CRITICAL_SECTION stop_lock;
+
+// An abandoned run in a window of its own waits for a key on the handler's
+// thread. The main thread is stopped first, at its next call on a standard
+// handle, so that it reads none of the keys; these tell it so, and when it
+// has stopped.
+DWORD main_thread_id = 0;
+std::atomic<bool> stopping_main{false};
+std::atomic<bool> main_stopped{false};
 
 // The main thread, for CancelSynchronousIo, and whether it is inside a
 // ReadFile or WriteFile of a standard handle. The handler cancels only such
@@ -89,6 +100,10 @@ bool cancel_standard_io() {
 // Marks the main thread as inside a call on a standard handle; false, and
 // not marked, once a hangup ended the input.
 bool enter_standard_io(bool unless_hung_up) {
+  if (stopping_main.load() && GetCurrentThreadId() == main_thread_id) {
+    main_stopped.store(true);
+    for (;;) Sleep(INFINITE);
+  }
   EnterCriticalSection(&io_lock);
   const bool go = !(unless_hung_up && hangup.load());
   in_standard_io = go;
@@ -116,28 +131,56 @@ BOOL on_close_event() {
 }
 
 // Set from the main thread before each wait for a line: whether records
-// changed since the load, and the warning the first Ctrl-C then gives.
+// changed since the load, and the warning the first Ctrl-C then gives; and
+// once, what an abandon writes.
 std::atomic<bool> unsaved{false};
 std::atomic<bool> warned{false};
-const char* warning_data = nullptr;
-std::size_t warning_size = 0;
+std::atomic<const lasting_text*> warning{nullptr};
+std::atomic<const lasting_text*> abandoned{nullptr};
+std::atomic<const lasting_text*> press_any_key{nullptr};
 
-// Ctrl-C and Ctrl-Break abandon the run at once, or, during the save, at
-// release_stop_signals(). The first Ctrl-C with unsaved changes only warns;
-// the read it cut short is read again, so the prompt stands.
+void write_error(const lasting_text* text) {
+  if (text != nullptr) write_standard(standard::error, text->data, text->size);
+}
+
+// Stops the main thread at its next call on a standard handle, cancelling
+// the one it waits in, if any.
+void stop_main_thread() {
+  stopping_main.store(true);
+  for (DWORD waited = 0; !main_stopped.load() && waited < stop_wait_ms;
+       waited += cancel_period_ms) {
+    cancel_standard_io();
+    Sleep(cancel_period_ms);
+  }
+}
+
+// Ctrl-C and Ctrl-Break abandon the run at once, saying so when there were
+// unsaved changes; in a window of the program's own a key is awaited first,
+// as after any other end. Once the save has begun, both are ignored. The
+// first Ctrl-C of a wait with unsaved changes only warns; the read it cut
+// short is read again, so the prompt stands.
 BOOL on_interrupt(DWORD event) {
-  if (event == CTRL_C_EVENT && unsaved.load() && !warned.exchange(true) && warning_size > 0) {
-    write_standard(standard::error, warning_data, warning_size);
+  EnterCriticalSection(&stop_lock);
+  if (save_begun.load()) {
+    LeaveCriticalSection(&stop_lock);
     return TRUE;
   }
-  EnterCriticalSection(&stop_lock);
-  interrupt_pending.store(true);
-  if (!stops_held.load()) {
-    restore_code_pages();
-    ExitProcess(interrupted_status);
+  const lasting_text* const warn = warning.load();
+  if (event == CTRL_C_EVENT && unsaved.load() && warn != nullptr && !warned.exchange(true)) {
+    LeaveCriticalSection(&stop_lock);
+    write_error(warn);
+    return TRUE;
   }
-  LeaveCriticalSection(&stop_lock);
-  return TRUE;
+  // The lock stays taken: no save begins before the exit.
+  const bool own_window = console_closes_at_exit();
+  if (own_window) stop_main_thread();
+  if (unsaved.load()) write_error(abandoned.load());
+  if (own_window) {
+    write_error(press_any_key.load());
+    wait_for_key();
+  }
+  restore_code_pages();
+  ExitProcess(interrupted_status);
 }
 
 BOOL WINAPI on_console_event(DWORD event) {
@@ -249,6 +292,7 @@ std::size_t translate_input(char* buffer, std::size_t size, bool last) {
 }  // namespace
 
 int prepare_standard_streams() {
+  main_thread_id = GetCurrentThreadId();
   InitializeCriticalSection(&io_lock);
   InitializeCriticalSection(&stop_lock);
   if (const int error = replace_missing(STD_INPUT_HANDLE, GENERIC_READ)) return error;
@@ -361,25 +405,26 @@ bool hung_up() { return hangup.load(); }
 
 void hold_stop_signals() {
   EnterCriticalSection(&stop_lock);
-  stops_held.store(true);
+  save_begun.store(true);
   LeaveCriticalSection(&stop_lock);
 }
 
-void release_stop_signals() {
-  stops_held.store(false);
-  if (interrupt_pending.load()) {
-    restore_code_pages();
-    ExitProcess(interrupted_status);
-  }
-}
+// A close event during the save has waited in its handler for the save;
+// Ctrl-C and Ctrl+Break stay ignored.
+void release_stop_signals() {}
 
 bool run_console_event(unsigned long event) {
   return on_console_event(static_cast<DWORD>(event)) != FALSE;
 }
 
-void set_interrupt_warning(const char* data, std::size_t size) {
-  warning_data = data;
-  warning_size = size;
+void set_interrupt_warning(const lasting_text* text) {
+  warned.store(false);
+  warning.store(text);
+}
+
+void set_abandon_texts(const lasting_text* gone, const lasting_text* key_prompt) {
+  abandoned.store(gone);
+  press_any_key.store(key_prompt);
 }
 
 void set_unsaved_changes(bool changed) { unsaved.store(changed); }
