@@ -43,13 +43,15 @@ std::atomic<bool> save_begun{false};
 // begins between the handler's look at the save and its exit.
 CRITICAL_SECTION stop_lock;
 
-// An abandoned run in a window of its own waits for a key on the handler's
-// thread. The main thread is stopped first, at its next call on a standard
-// handle, so that it reads none of the keys; these tell it so, and when it
-// has stopped.
+// An abandoned run in a window of its own waits for a key. The main thread
+// does that itself, at its next call on a standard handle, after its read is
+// cancelled: a console that still held a read for it would take the key
+// (Wine's does). These ask it to, and tell that it has begun.
 DWORD main_thread_id = 0;
-std::atomic<bool> stopping_main{false};
-std::atomic<bool> main_stopped{false};
+std::atomic<bool> abandon_on_main{false};
+std::atomic<bool> main_abandons{false};
+
+[[noreturn]] void abandon(bool own_window);
 
 // The main thread, for CancelSynchronousIo, and whether it is inside a
 // ReadFile or WriteFile of a standard handle. The handler cancels only such
@@ -98,20 +100,23 @@ bool cancel_standard_io() {
 }
 
 // Marks the main thread as inside a call on a standard handle; false, and
-// not marked, once a hangup ended the input.
+// not marked, once a hangup ended the input. A handler's own writes, on a
+// thread of their own, leave the mark alone.
 bool enter_standard_io(bool unless_hung_up) {
-  if (stopping_main.load() && GetCurrentThreadId() == main_thread_id) {
-    main_stopped.store(true);
-    for (;;) Sleep(INFINITE);
+  const bool main = GetCurrentThreadId() == main_thread_id;
+  if (main && abandon_on_main.exchange(false)) {
+    main_abandons.store(true);
+    abandon(true);
   }
   EnterCriticalSection(&io_lock);
   const bool go = !(unless_hung_up && hangup.load());
-  in_standard_io = go;
+  if (main) in_standard_io = go;
   LeaveCriticalSection(&io_lock);
   return go;
 }
 
 void leave_standard_io() {
+  if (GetCurrentThreadId() != main_thread_id) return;
   EnterCriticalSection(&io_lock);
   in_standard_io = false;
   LeaveCriticalSection(&io_lock);
@@ -143,15 +148,47 @@ void write_error(const lasting_text* text) {
   if (text != nullptr) write_standard(standard::error, text->data, text->size);
 }
 
-// Stops the main thread at its next call on a standard handle, cancelling
-// the one it waits in, if any.
-void stop_main_thread() {
-  stopping_main.store(true);
-  for (DWORD waited = 0; !main_stopped.load() && waited < stop_wait_ms;
+// A console may still edit the line of a read whose caller was cancelled
+// (Wine's does, where Windows ends the read at Ctrl-C), and take the keys
+// meant for the wait: an Enter put into its input ends that line, and the
+// wait then flushes whatever is left.
+void finish_cancelled_read() {
+  const HANDLE input = standard_handle(standard::input);
+  INPUT_RECORD enter[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    enter[i].EventType = KEY_EVENT;
+    enter[i].Event.KeyEvent.bKeyDown = i == 0;
+    enter[i].Event.KeyEvent.wRepeatCount = 1;
+    enter[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+    enter[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+  }
+  DWORD written = 0;
+  if (WriteConsoleInputW(input, enter, 2, &written)) Sleep(50);
+}
+
+// Asks the main thread to abandon the run at its next call on a standard
+// handle, cancelling the one it waits in, if any. True once it does.
+bool abandon_on_main_thread() {
+  abandon_on_main.store(true);
+  for (DWORD waited = 0; !main_abandons.load() && waited < stop_wait_ms;
        waited += cancel_period_ms) {
     cancel_standard_io();
     Sleep(cancel_period_ms);
   }
+  return main_abandons.load();
+}
+
+// Says that unsaved changes were given up, waits for a key in a window of
+// the program's own, and ends the process with the status of an interrupt.
+void abandon(bool own_window) {
+  if (own_window) finish_cancelled_read();
+  if (unsaved.load()) write_error(abandoned.load());
+  if (own_window) {
+    write_error(press_any_key.load());
+    wait_for_key();
+  }
+  restore_code_pages();
+  ExitProcess(interrupted_status);
 }
 
 // Ctrl-C and Ctrl-Break abandon the run at once, saying so when there were
@@ -173,14 +210,9 @@ BOOL on_interrupt(DWORD event) {
   }
   // The lock stays taken: no save begins before the exit.
   const bool own_window = console_closes_at_exit();
-  if (own_window) stop_main_thread();
-  if (unsaved.load()) write_error(abandoned.load());
-  if (own_window) {
-    write_error(press_any_key.load());
-    wait_for_key();
-  }
-  restore_code_pages();
-  ExitProcess(interrupted_status);
+  if (own_window && abandon_on_main_thread())
+    for (;;) Sleep(INFINITE);
+  abandon(own_window);
 }
 
 BOOL WINAPI on_console_event(DWORD event) {
