@@ -124,6 +124,14 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::attribute_dropped_prefix,
       texts::attribute_dropped,
       texts::interrupt_again,
+      texts::interrupt_again_in_mode,
+      texts::abandoned,
+      texts::keyword_first,
+      texts::changed_one,
+      texts::deleted_one,
+      texts::number_note_prefix,
+      texts::saved_as,
+      texts::basic_add_change_only,
       texts::usage_start_luit,
   };
   for (const char* name : pages) {
