@@ -254,6 +254,37 @@ TEST(Signals, HangupWhileAReadOfAPipeIsBlockedEndsTheInputAndSaves) {
   }
 }
 
+// From a script (input on a pipe) one interrupt abandons the session at
+// once, saying so only when something typed is given up.
+TEST(Signals, AnInterruptFromAScriptAbandonsAtOnceAndSaysWhatItGaveUp) {
+  const struct {
+    const char* typed;
+    std::string err;
+  } cases[] = {
+      {"a\nC 1003 70\n", gbk("已放弃本次的所有修改，datain.txt未改动\n")},
+      {"a\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), small_class);
+    on_pipes program(full_binary, dir.path());
+    program.type(c.typed);
+    const std::string before = load_done() + menu_lines() + add_prompt();
+    std::string out;
+    read_until(program.out, out, before.size());
+    ASSERT_EQ(out, before);
+    // The prompt shows just before the program learns, for its wait, what is
+    // unsaved.
+    on_pipes::pause_a_little(100);
+    kill(program.pid, SIGINT);
+    EXPECT_EQ(program.exit_within_five_seconds(), 130);
+    EXPECT_EQ(read_bytes(program.err, c.err.size() + 1), c.err);
+    EXPECT_EQ(read_file(dir.file("datain.txt")), small_class);
+    EXPECT_EQ(listing(dir.path()), "datain.txt\n");
+  }
+}
+
 // Started by nohup, the program keeps SIGHUP ignored and reads on after one;
 // SIGTERM still ends its input.
 TEST(Signals, AHangupIgnoredFromTheStartStaysIgnored) {
