@@ -227,8 +227,13 @@ TEST(Keyboard, CtrlCOrCtrlBackslashDuringASlowSaveIsIgnored) {
       SCOPED_TRACE(std::string(binary) + (key[0] == '\x03' ? ", Ctrl-C" : ", Ctrl-\\"));
       scratch_dir dir;
       write_file(dir.file("datain.txt"), small_class);
-      at_keyboard k(dir.path(), {"strace", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                                 "inject=fsync:delay_enter=1000000:when=1", binary});
+      // LeakSanitizer cannot stop a traced program's threads to look for leaks.
+      const char* sanitizer = std::getenv("ASAN_OPTIONS");
+      const std::string options = std::string("ASAN_OPTIONS=") +
+                                  (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+      at_keyboard k(dir.path(),
+                    {"env", options, "strace", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                     "inject=fsync:delay_enter=1000000:when=1", binary});
       const termios before = k.before;
       const std::string first = load_done() + menu_lines() + add_prompt();
       k.type("a\n");
