@@ -32,9 +32,10 @@ std::string show(const class_book& book) {
 // which none of them matches.
 TEST(CommandLoop, AModeEndedByEndOfInputLeavesItsLastLineForTheLaterTests) {
   const struct {
-    std::string input;  // UTF-8
-    std::string out;    // UTF-8, between the first menu and the last
-    std::string table;  // afterwards
+    std::string input;     // UTF-8
+    std::string out;       // UTF-8, between the first menu and the last
+    std::string table;     // afterwards
+    std::string err = "";  // UTF-8
   } cases[] = {
       {"a\nb 1 2", std::string(utf8::add_prompt) + utf8::change_prompt + utf8::change_done,
        "b|1|2|0|1\n"},
@@ -49,7 +50,7 @@ TEST(CommandLoop, AModeEndedByEndOfInputLeavesItsLastLineForTheLaterTests) {
       {"b\nd",
        std::string(utf8::change_prompt) + utf8::change_done + utf8::delete_prompt +
            utf8::delete_done,
-       ""},
+       "", "请先单独输入一行“姓名”或“学号”，输入ESC结束\n"},
       // No test comes twice or looks back: a line starting with a does not
       // start add mode again, and one starting with e does not end the loop.
       {"a\na 1 2", utf8::add_prompt, "a|1|2|0|1\n"},
@@ -60,7 +61,7 @@ TEST(CommandLoop, AModeEndedByEndOfInputLeavesItsLastLineForTheLaterTests) {
     class_book book;
     const auto t = testing::with_console(gbk(c.input), [&](console io) { command_loop(book, io); });
     EXPECT_EQ(t.out, menu_lines() + gbk(c.out) + menu_lines()) << c.input;
-    EXPECT_EQ(t.err, "") << c.input;
+    EXPECT_EQ(t.err, gbk(c.err)) << c.input;
     EXPECT_EQ(show(book), gbk(c.table)) << c.input;
   }
 }

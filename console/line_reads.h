@@ -9,6 +9,7 @@
 
 #include "console/streams.h"
 #include "records/class_book.h"
+#include "records/number.h"
 
 namespace quillmark {
 
@@ -74,8 +75,9 @@ enum class number_read {
 
 // Reads one number as "%d" does: white space is skipped, then an optional
 // sign and decimal digits. Stores the value only when there was a digit and
-// it fits in 32 signed bits; the byte that stopped the read stays unread.
-number_read read_number(input_stream& in, std::int32_t& value);
+// it fits in 32 signed bits, and then its form when `form` is given; the
+// byte that stopped the read stays unread.
+number_read read_number(input_stream& in, std::int32_t& value, number_form* form = nullptr);
 
 // True when the buffer holds exactly `text`, which has no zero byte. It
 // looks at no more than the first text.size() + 1 bytes, where measuring the

@@ -56,14 +56,28 @@ bool editing_tried = false;
 // count of edits then.
 const class_book* watched_book = nullptr;
 std::uint32_t edits_at_load = 0;
+// Whether the lines read belong to a mode, and whether a person types them.
+bool in_mode = false;
+bool warns = false;
+
+constexpr platform::lasting_text warning_at_command = {texts::interrupt_again.data(),
+                                                       texts::interrupt_again.size()};
+constexpr platform::lasting_text warning_in_mode = {texts::interrupt_again_in_mode.data(),
+                                                    texts::interrupt_again_in_mode.size()};
+constexpr platform::lasting_text abandoned = {texts::abandoned.data(), texts::abandoned.size()};
+constexpr platform::lasting_text press_any_key = {texts::press_any_key.data(),
+                                                  texts::press_any_key.size()};
 
 // Before each wait for a line the handler of an interrupt learns whether
-// anything is unsaved: it cannot look at the book itself, and the book does
-// not change while a line is typed.
+// anything is unsaved, and which warning fits: it cannot look at the book
+// itself, and the book does not change while a line is typed. Each wait is
+// for a new line, the one before having been entered, so a warning given is
+// given again.
 long read_standard_input(void*, char* buffer, std::size_t size, int& error) {
   if (watched) err.flush();
   if (watched_book != nullptr)
     platform::set_unsaved_changes(watched_book->edits() != edits_at_load);
+  if (warns) platform::set_interrupt_warning(in_mode ? &warning_in_mode : &warning_at_command);
   if (editing) return editor.read(buffer, size, error);
   return platform::read_input(buffer, size, error);
 }
@@ -125,10 +139,11 @@ void take_terminal_keys() {
 }
 
 void edit_terminal_lines(const class_book& book) {
-  if (!terminal_in) return;
   watched_book = &book;
   edits_at_load = book.edits();
-  platform::set_interrupt_warning(texts::interrupt_again.data(), texts::interrupt_again.size());
+  platform::set_abandon_texts(&abandoned, &press_any_key);
+  if (!terminal_in) return;
+  warns = true;
   take_terminal_keys();
 }
 
@@ -136,5 +151,7 @@ void forget_changes() {
   watched_book = nullptr;
   platform::set_unsaved_changes(false);
 }
+
+void reading_mode_lines(bool mode) { in_mode = mode; }
 
 }  // namespace quillmark

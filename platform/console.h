@@ -45,10 +45,12 @@ void end_input_on_hangup();
 // terminal that went away.
 bool hung_up();
 
-// While held, the events that end or abandon the program wait; at release
-// they take effect: an interrupt or a quit ends the program as it would
-// have, the others only end the input. The save holds them so that it is never cut in
-// half. Not nested.
+// From the hold to the end of the program an interrupt or a quit (Ctrl-C,
+// Ctrl-\, Ctrl+Break) is ignored: once the save has begun the session can
+// no longer be abandoned, and the save's outcome is always told. While held,
+// a hangup, a termination request or a close waits; at release it only ends
+// the input, as it would have. The save holds them so that it is never cut
+// in half, and its outcome is written in full. Not nested.
 void hold_stop_signals();
 void release_stop_signals();
 
@@ -90,13 +92,26 @@ long read_keys(char* buffer, std::size_t size, bool line_open, bool soon, int& e
 // again after it was resized; 0 when it is not known.
 std::size_t terminal_columns();
 
-// The bytes that the first interrupt writes on standard error while there
-// are unsaved changes; they must outlive the program.
-void set_interrupt_warning(const char* data, std::size_t size);
+// Bytes for the handlers of the console's events, which must outlive the
+// program.
+struct lasting_text {
+  const char* data;
+  std::size_t size;
+};
 
-// While true, and while the program edits a terminal's lines, the first
-// interrupt only writes its warning and the session goes on; the second
-// abandons it.
+// Before each wait for a line typed at a terminal: the warning that the
+// first interrupt during the wait writes on standard error while there are
+// unsaved changes, after which the session goes on; null for none. A second
+// interrupt during the same wait abandons the session; the warning is given
+// again only in a later wait, once a line was entered.
+void set_interrupt_warning(const lasting_text* warning);
+
+// What an interrupt that abandons unsaved changes writes on standard error,
+// and, in a console window of the program's own (console_closes_at_exit()),
+// the line it writes before it waits for a key, changes or not.
+void set_abandon_texts(const lasting_text* abandoned, const lasting_text* press_any_key);
+
+// Whether the records changed since the load, told before each wait.
 void set_unsaved_changes(bool unsaved);
 
 }  // namespace quillmark::platform

@@ -37,11 +37,12 @@ class class_book {
 
   // Give every slot in use, deleted or not, whose name equals `word` byte
   // for byte (or whose number is `number`) the score `score`, or delete it.
-  // Each returns how many of them were current records before.
-  int change_score_named(const char* word, std::int32_t score);
-  int change_score_numbered(std::int32_t number, std::int32_t score);
-  int delete_named(const char* word);
-  int delete_numbered(std::int32_t number);
+  // Each returns how many of them were current records before, and puts the
+  // slot of the last of those in `current_slot` when it is given.
+  int change_score_named(const char* word, std::int32_t score, int* current_slot = nullptr);
+  int change_score_numbered(std::int32_t number, std::int32_t score, int* current_slot = nullptr);
+  int delete_named(const char* word, int* current_slot = nullptr);
+  int delete_numbered(std::int32_t number, int* current_slot = nullptr);
 
   // Stores the rank the grade report gave slot `slot`. REQUIRES: slot < count().
   void set_rank(int slot, std::int32_t rank) { a_[slot].rank = rank; }
@@ -70,7 +71,7 @@ class class_book {
 
  private:
   template <class Update>
-  int update(slot_list slots, Update update);
+  int update(slot_list slots, int* current_slot, Update update);
 
   student_table a_ = {};
   // A name's 11 bytes, a blank, a number's sign and ten digits, a blank.
