@@ -20,13 +20,20 @@ inline constexpr std::size_t kept_line_size = line_size - 1;
 // read_command_line for a line that is not whole in the bytes read ahead.
 bool read_command_line_across(input_stream& in, shared_line& line_buffer);
 
-// The line breaks among the eight bytes of `word`: 0x80 in each byte that
-// is one and 0 elsewhere, with no carry from byte to byte, so it holds
-// whatever the order of the bytes in a word.
+// Marks the first line break among the eight bytes of `word`, in memory
+// order, with 0x80 in its byte; no mark when there is none. Where the low
+// byte comes first, a borrow can mark bytes after the first line break too,
+// which the search never looks at; otherwise every byte is tested apart,
+// with no carry from byte to byte.
 constexpr std::uint64_t line_breaks(std::uint64_t word) {
-  constexpr std::uint64_t low7 = 0x7F7F'7F7F'7F7F'7F7F;
-  const std::uint64_t x = word ^ 0x0A0A'0A0A'0A0A'0A0A;  // a line break becomes zero
-  return ~(((x & low7) + low7) | x | low7);
+  constexpr std::uint64_t ones = 0x0101'0101'0101'0101;
+  constexpr std::uint64_t high = 0x8080'8080'8080'8080;
+  const std::uint64_t x = word ^ (ones * '\n');  // a line break becomes zero
+  if constexpr (std::endian::native == std::endian::little) {
+    return (x - ones) & ~x & high;
+  } else {
+    return ~(((x & ~high) + ~high) | x | ~high);
+  }
 }
 
 // Where the first byte that `marks` marks lies in its word in memory.

@@ -32,12 +32,23 @@ output_stream::output_stream(byte_sink sink, char* buffer, std::size_t capacity,
     : sink_(sink),
       begin_(buffer),
       p_(buffer),
-      limit_(buffer + capacity),
+      limit_(mode == buffering::line ? buffer : buffer + capacity),
       end_(buffer + capacity),
       mode_(mode) {}
 
+void output_stream::set_buffering(buffering mode) {
+  mode_ = mode;
+  if (mode == buffering::line) {
+    block_ = 0;
+    limit_ = begin_;
+  } else if (block_ == 0) {
+    limit_ = end_;
+  }
+}
+
 void output_stream::align_to_blocks(sink_offset where, std::size_t block, std::size_t capacity) {
-  assert(block > 0 && block < capacity && capacity >= static_cast<std::size_t>(end_ - begin_));
+  assert(mode_ == buffering::block && block > 0 && block < capacity &&
+         capacity >= static_cast<std::size_t>(end_ - begin_));
   end_ = begin_ + capacity;
   where_ = where;
   block_ = block;
@@ -47,7 +58,7 @@ void output_stream::align_to_blocks(sink_offset where, std::size_t block, std::s
 
 void output_stream::put_slowly(std::string_view text) {
   if (text.empty()) return;
-  if (block_ != 0 && mode_ == buffering::block) {
+  if (block_ != 0) {
     put_in_blocks(text);
     return;
   }

@@ -91,9 +91,11 @@ class output_stream {
 
   // Writes the bytes of `text` as they are. A text that fits in a block
   // buffered stream is copied here, inline, so that a text of known size
-  // becomes a few moves; the rest, and an empty text, go out of line.
+  // becomes a few moves; the rest go out of line. A line-buffered stream
+  // has its limit at the start of the buffer, so no text but an empty one
+  // fits there.
   void put(std::string_view text) {
-    if (text.size() - 1 < static_cast<std::size_t>(limit_ - p_) && mode_ == buffering::block) {
+    if (static_cast<std::ptrdiff_t>(text.size() - 1) < limit_ - p_) {
       std::memcpy(p_, text.data(), text.size());
       p_ += text.size();
       return;
@@ -112,7 +114,9 @@ class output_stream {
   // Hands everything put so far to the sink.
   void flush();
 
-  void set_buffering(buffering mode) { mode_ = mode; }
+  // A line-buffered stream writes at each line break, and its writes are
+  // not aligned to blocks.
+  void set_buffering(buffering mode);
 
   // For a block-buffered stream on a file: from now on, a write made
   // because the buffer filled up ends where a block of `block` bytes of the
@@ -120,8 +124,9 @@ class output_stream {
   // each later write covers one whole block of the file; flush() still
   // writes everything. The buffer then holds `capacity` bytes: a block, and
   // beyond it the most that one reserve() takes in place.
-  // REQUIRES: the buffer given at construction holds `capacity` bytes, at
-  // least as many as it was given with; 0 < block < capacity.
+  // REQUIRES: block buffering; the buffer given at construction holds
+  // `capacity` bytes, at least as many as it was given with;
+  // 0 < block < capacity.
   void align_to_blocks(sink_offset where, std::size_t block, std::size_t capacity);
 
   // The errno value of the first write that failed, or 0.
@@ -137,7 +142,8 @@ class output_stream {
   byte_sink sink_;
   char* begin_;
   char* p_;  // the end of what was put and not yet written
-  // Where the buffer counts as full: its end, or the end of the file's block.
+  // Where the buffer counts as full: its end, or the end of the file's block;
+  // the start of the buffer when line-buffered.
   char* limit_;
   char* end_;
   buffering mode_;
