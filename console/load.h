@@ -30,9 +30,9 @@ void add_record_line(class_book& book, const char* text, output_stream& err);
 file_result load_records(input_stream& in, data_file& file, class_book& book, output_stream& err,
                          load_notes* notes = nullptr);
 
-// Opens the data file at `path` and loads it. Returns ok, not_found (an
-// empty class, nothing loaded), not_regular or failed.
-file_result load_data_file(const char* path, data_file& file, class_book& book, output_stream& err,
-                           load_notes* notes = nullptr);
+// Opens the data file at `path` through `fs` and loads it. Returns ok,
+// not_found (an empty class, nothing loaded), not_regular or failed.
+file_result load_data_file(const platform::file_system& fs, const char* path, data_file& file,
+                           class_book& book, output_stream& err, load_notes* notes = nullptr);
 
 }  // namespace quillmark

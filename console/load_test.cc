@@ -24,7 +24,8 @@ struct loaded {
     err = with_console("", [&](console io) {
             if (from == source::file) {
               testing::write_file(dir.file(data_file_name), bytes);
-              result = load_data_file(dir.file(data_file_name).c_str(), file, book, io.err, &notes);
+              result = load_data_file(platform::system_files(), dir.file(data_file_name).c_str(),
+                                      file, book, io.err, &notes);
               return;
             }
             testing::memory_source memory{bytes};
@@ -216,7 +217,8 @@ TEST(Load, NamesAFileThatLooksLikeUtf8OnceAfterTheOtherWarnings) {
   const std::string long_name = "\xe5\xbc\xa0\xe5\xbc\xa0\xe5\xbc\xa0\xe5\xbc\xa0";  // 12 bytes
   const loaded all(long_name + " 1 2\n" + hundred);
   // Cut as GBK, that is after 10 bytes.
-  EXPECT_EQ(all.err, testing::gbk("姓名超过5个汉字（11字节），已截断为: ") + long_name.substr(0, 10) + "\n" +
+  EXPECT_EQ(all.err, testing::gbk("姓名超过5个汉字（11字节），已截断为: ") +
+                         long_name.substr(0, 10) + "\n" +
                          not_kept(1, long_name.substr(0, 10) + " 1 2") +
                          testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n") +
                          utf8_warning);

@@ -8,11 +8,19 @@ namespace quillmark {
 namespace {
 
 long read_source(void* context, char* buffer, std::size_t size, int& error) {
-  return platform::read_file(static_cast<data_file*>(context)->handle, buffer, size, error);
+  const data_file& file = *static_cast<data_file*>(context);
+  return file.fs->read(file.handle, buffer, size, error);
 }
 
+// A file to write straight into, and the operations to write with.
+struct direct_file {
+  const platform::file_system* fs;
+  platform::file f;
+};
+
 int write_to_file(void* context, const char* data, std::size_t size) {
-  return platform::write_file(*static_cast<const platform::file*>(context), data, size);
+  const direct_file& to = *static_cast<const direct_file*>(context);
+  return to.fs->write(to.f, data, size);
 }
 
 // Record lines gathered into blocks before they go to the sink.
@@ -49,10 +57,11 @@ class block_writer {
 
 }  // namespace
 
-file_result open_data_file(const char* path, data_file& file) {
+file_result open_data_file(const platform::file_system& fs, const char* path, data_file& file) {
   file = data_file{};
+  file.fs = &fs;
   int error = 0;
-  switch (platform::open_for_load(path, file.handle, file.loaded, error)) {
+  switch (fs.open_for_load(path, file.handle, file.loaded, error)) {
     case platform::open_outcome::opened:
       return {};
     case platform::open_outcome::not_found:
@@ -76,24 +85,24 @@ void note_tail(data_file& file, std::int64_t offset, bool more) {
 }
 
 void close_data_file(data_file& file) {
-  platform::close_file(file.handle);
+  if (file.fs != nullptr) file.fs->close(file.handle);
   file.tail_offset = -1;
 }
 
 int write_records(const class_book& book, const data_file& file, bool with_tail, byte_sink sink,
                   const platform::file* direct) {
   // A file gets the system's text line ends; a stream translates its own.
-  const byte_sink to =
-      direct != nullptr ? byte_sink{write_to_file, const_cast<platform::file*>(direct)} : sink;
+  direct_file into{file.fs, direct != nullptr ? *direct : platform::file{}};
+  const byte_sink to = direct != nullptr ? byte_sink{write_to_file, &into} : sink;
   block_writer out(to, direct != nullptr ? platform::text_line_end() : "\n");
   book.for_each_current([&](const student& s) { out.line(s); });
   if (const int error = out.flush()) return error;
   if (!with_tail || !has_tail(file)) return 0;
-  if (direct != nullptr) return platform::copy_rest(file.handle, file.tail_offset, *direct);
+  if (direct != nullptr) return file.fs->copy_rest(file.handle, file.tail_offset, *direct);
   static char block[1 << 16];
   for (std::int64_t at = file.tail_offset;;) {
     int error = 0;
-    const long got = platform::read_file_at(file.handle, at, block, sizeof block, error);
+    const long got = file.fs->read_at(file.handle, at, block, sizeof block, error);
     if (got < 0) return error;
     if (got == 0) return 0;
     if (const int write_error = to.write(to.context, block, static_cast<std::size_t>(got)))

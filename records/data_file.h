@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/data_file.h"
+#include "platform/file_system.h"
 #include "records/bytes.h"
 #include "records/class_book.h"
 
@@ -36,15 +37,18 @@ inline file_result failure(int error) { return {file_status::failed, error}; }
 // are left beyond the table's 100 records; then it stays open, for the save
 // to copy those bytes back, until close_data_file.
 struct data_file {
+  // The operations it was opened with, which read, copy and close it.
+  const platform::file_system* fs = nullptr;
   platform::file handle;           // the loaded file; closed when missing or done
   std::int64_t tail_offset = -1;   // where the bytes not read in begin; -1: none
   platform::file_identity loaded;  // taken from the open file, before the first read
 };
 
-// Opens the data file at `path` for the load, following links, and notes its
-// identity. Returns ok, not_found (nothing is open then, and the identity
-// says there was no file), not_regular (nothing is kept open) or failed.
-file_result open_data_file(const char* path, data_file& file);
+// Opens the data file at `path` for the load through `fs`, following links,
+// and notes its identity. Returns ok, not_found (nothing is open then, and
+// the identity says there was no file), not_regular (nothing is kept open)
+// or failed.
+file_result open_data_file(const platform::file_system& fs, const char* path, data_file& file);
 
 // The open file's bytes from its start, for the load's input stream.
 byte_source data_file_source(data_file& file);
@@ -63,8 +67,9 @@ void close_data_file(data_file& file);
 // Writes the current records, one "%s %d %d" line each, then, with
 // `with_tail`, the bytes beyond the table, to `sink`; or, where `direct` is
 // given, straight into that file, with the system's text line ends, which
-// also lets the system copy the rest from file to file. Returns 0, or the errno value of the write
-// or read that failed.
+// also lets the system copy the rest from file to file. The bytes beyond the
+// table, and a direct write, go through the operations `file` was opened
+// with. Returns 0, or the errno value of the write or read that failed.
 int write_records(const class_book& book, const data_file& file, bool with_tail, byte_sink sink,
                   const platform::file* direct = nullptr);
 
