@@ -103,7 +103,7 @@ console open_standard_console() {
   err.set_buffering(buffered(watched));
   // A file takes whole blocks at the offsets of its blocks faster than
   // blocks that straddle them.
-  if (!terminal_in && !terminal_out && platform::standard_output_offset() >= 0)
+  if (!terminal_in && !terminal_out)
     out.align_to_blocks({output_offset, nullptr}, output_size, sizeof output_buffer);
   // Reading a file waits for nobody, so nothing need show before it.
   if (platform::standard_input_may_wait()) in.tie(&out);

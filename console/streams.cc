@@ -49,10 +49,12 @@ void output_stream::set_buffering(buffering mode) {
 void output_stream::align_to_blocks(sink_offset where, std::size_t block, std::size_t capacity) {
   assert(mode_ == buffering::block && block > 0 && block < capacity &&
          capacity >= static_cast<std::size_t>(end_ - begin_));
+  const long long at = where.offset(where.context);
+  if (at < 0) return;
   end_ = begin_ + capacity;
   where_ = where;
   block_ = block;
-  find_block_end();
+  end_block_at(at);
   if (p_ >= limit_) write_blocks();
 }
 
@@ -95,11 +97,12 @@ void output_stream::commit(char* end) {
 
 void output_stream::flush() {
   if (p_ == begin_) return;
-  write_out(begin_, static_cast<std::size_t>(p_ - begin_));
+  const auto size = static_cast<std::size_t>(p_ - begin_);
+  write_out(begin_, size);
   p_ = begin_;
   // A flush ends anywhere in a block of the file: the next write then only
   // fills that block up.
-  if (block_ != 0) find_block_end();
+  if (block_ != 0) end_block_at(expected_ < 0 ? -1 : expected_ + static_cast<long long>(size));
 }
 
 // Texts are copied up to the end of the buffer, which lies beyond the end of
@@ -122,24 +125,21 @@ void output_stream::write_blocks() {
   while (p_ >= limit_) {
     const long long at = where_.offset(where_.context);
     const auto held = static_cast<std::size_t>(p_ - begin_);
-    const std::size_t to_end =
-        at < 0 ? held : block_ - static_cast<std::size_t>(at % static_cast<long long>(block_));
-    if (to_end > held) {
-      limit_ = begin_ + to_end;
-      return;
-    }
+    end_block_at(at);
+    const auto to_end = at < 0 ? held : static_cast<std::size_t>(limit_ - begin_);
+    if (to_end > held) return;
     write_out(begin_, to_end);
     std::memmove(begin_, begin_ + to_end, held - to_end);
     p_ -= to_end;
-    // Nothing else has written since, as far as can be known before the
-    // next write asks again.
-    limit_ = begin_ + block_;
+    end_block_at(at < 0 ? -1 : at + static_cast<long long>(to_end));
   }
 }
 
-// The end of the file's block that the next write starts in.
-void output_stream::find_block_end() {
-  const long long at = where_.offset(where_.context);
+// Puts the limit where the block of the file that the next write starts in
+// ends, for a write at offset `at` (-1: not known): as far as can be known
+// before that write asks again, nothing else writes meanwhile.
+void output_stream::end_block_at(long long at) {
+  expected_ = at;
   limit_ =
       begin_ +
       (at < 0 ? block_ : block_ - static_cast<std::size_t>(at % static_cast<long long>(block_)));

@@ -123,7 +123,8 @@ class output_stream {
   // file ends, in offsets asked of `where` just before the write, so that
   // each later write covers one whole block of the file; flush() still
   // writes everything. The buffer then holds `capacity` bytes: a block, and
-  // beyond it the most that one reserve() takes in place.
+  // beyond it the most that one reserve() takes in place. Does nothing when
+  // `where` does not know the offset now.
   // REQUIRES: block buffering; the buffer given at construction holds
   // `capacity` bytes, at least as many as it was given with;
   // 0 < block < capacity.
@@ -136,7 +137,7 @@ class output_stream {
   void put_slowly(std::string_view text);
   void put_in_blocks(std::string_view text);
   void write_blocks();
-  void find_block_end();
+  void end_block_at(long long at);
   void write_out(const char* data, std::size_t size);
 
   byte_sink sink_;
@@ -150,7 +151,8 @@ class output_stream {
   int error_ = 0;
   bool reserved_ = false;
   sink_offset where_ = {nullptr, nullptr};
-  std::size_t block_ = 0;  // 0 while writes are not aligned
+  std::size_t block_ = 0;    // 0 while writes are not aligned
+  long long expected_ = -1;  // where the next write should land, or -1
 };
 
 }  // namespace quillmark

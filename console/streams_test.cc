@@ -352,16 +352,37 @@ TEST(OutputStream, AnotherWriterOnTheFileMovesTheEndsOfTheBlocks) {
   EXPECT_EQ(file.all(), x(38));
 }
 
-TEST(OutputStream, AFileWhoseOffsetIsNotKnownGetsWholeBuffers) {
+TEST(OutputStream, ASinkThatCannotTellItsOffsetGetsWholeBuffers) {
+  // Not known from the start: the stream stays as it was, its capacity too.
   file_sink file;
   char buffer[24];
   output_stream out(file.sink(), buffer, 16);
   out.align_to_blocks({[](void*) { return -1LL; }, nullptr}, 16, sizeof buffer);
   out.put(x(10));
   out.put(x(10));
-  EXPECT_EQ(file.ends, (std::vector<long long>{20}));
+  EXPECT_EQ(file.ends, (std::vector<long long>{10}));
   out.flush();
-  EXPECT_EQ(file.all(), x(20));
+  EXPECT_EQ(file.ends, (std::vector<long long>{10, 20}));
+
+  // No longer known later: each write then takes what the buffer holds.
+  file_sink later;
+  bool known = true;
+  struct where {
+    file_sink* file;
+    bool* known;
+    static long long offset(void* context) {
+      const auto& w = *static_cast<where*>(context);
+      return *w.known ? w.file->offset : -1;
+    }
+  } asked{&later, &known};
+  output_stream aligned(later.sink(), buffer, 16);
+  aligned.align_to_blocks({where::offset, &asked}, 16, sizeof buffer);
+  aligned.put(x(10));
+  known = false;
+  aligned.put(x(10));
+  EXPECT_EQ(later.ends, (std::vector<long long>{20}));
+  aligned.flush();
+  EXPECT_EQ(later.all(), x(20));
 }
 
 }  // namespace
