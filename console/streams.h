@@ -91,11 +91,11 @@ class output_stream {
 
   // Writes the bytes of `text` as they are. A text that fits in a block
   // buffered stream is copied here, inline, so that a text of known size
-  // becomes a few moves; the rest go out of line. A line-buffered stream
-  // has its limit at the start of the buffer, so no text but an empty one
-  // fits there.
+  // becomes a few moves; the rest, and an empty text, go out of line. A
+  // line-buffered stream has its limit at the start of the buffer, so no
+  // text fits there.
   void put(std::string_view text) {
-    if (static_cast<std::ptrdiff_t>(text.size() - 1) < limit_ - p_) {
+    if (!text.empty() && static_cast<std::ptrdiff_t>(text.size()) <= limit_ - p_) {
       std::memcpy(p_, text.data(), text.size());
       p_ += text.size();
       return;
