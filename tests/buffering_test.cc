@@ -72,6 +72,42 @@ TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenEitherStreamIsATerminal) {
   }
 }
 
+// Before each read from a pipe the output is all out, also where it goes
+// into a regular file in blocks: a program that drives quillmark through a
+// pipe sees each prompt in the file before it answers.
+TEST(Buffering, EveryPromptIsInTheOutputFileBeforeAReadFromAPipe) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), "A 1001 95\n");
+  int in[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  const int out = open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(out, 0);
+  const pid_t pid = start(full_binary, dir.path(), in[0], out);
+  close(in[0]);
+  close(out);
+  // Waits up to five seconds for the file to hold `text`.
+  const auto shows = [&](const std::string& text) {
+    for (int tries = 0; tries < 500; ++tries) {
+      if (read_file(dir.file("out.txt")) == text) return true;
+      usleep(10000);
+    }
+    return false;
+  };
+  std::string expected = load_done() + menu_lines();
+  EXPECT_TRUE(shows(expected));
+  write_all(in[1], "a\n");
+  expected += add_prompt();
+  EXPECT_TRUE(shows(expected));
+  write_all(in[1], "B 1002 58\nESC\n");
+  expected += menu_lines();
+  EXPECT_TRUE(shows(expected));
+  write_all(in[1], "e\n");
+  close(in[1]);
+  EXPECT_EQ(wait_for_exit(pid), 0);
+  EXPECT_EQ(read_file(dir.file("out.txt")), expected + saved());
+  EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\nB 1002 58\n");
+}
+
 // Standard error is held back in blocks only for a script: while a person
 // types, each warning shows before the program waits for the next line,
 // even with standard error going to a pipe.
