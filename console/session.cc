@@ -258,6 +258,7 @@ int run_session(int argc, char** argv, command_loop_function loop, const platfor
   }
   data_file file;
   load_notes notes;
+  take_terminal_keys();
   const file_result loaded = load_data_file(fs, data_file_name, file, book, io.err, &notes);
   if (!loaded.is_ok() && loaded.status != file_status::not_found) {
     report_error(io.err, texts::unreadable, loaded);
