@@ -9,12 +9,16 @@ namespace quillmark {
 namespace {
 
 // Large blocks for a script: a write of 256 KiB takes a session's output in
-// few calls, and a read of 64 KiB a script's input.
+// few calls, and a read of 64 KiB a script's input. Into a regular file the
+// writes keep to the file's blocks of that size, and the buffer has room
+// beyond the block for what is put together in place there (a whole report)
+// before it is written.
 constexpr std::size_t output_size = 256 * 1024;
+constexpr std::size_t output_room = 64 * 1024;
 constexpr std::size_t input_size = 64 * 1024;
 constexpr std::size_t error_size = 16 * 1024;
 
-char output_buffer[output_size];
+char output_buffer[output_size + output_room];
 char input_buffer[input_size];
 char error_buffer[error_size];
 
@@ -102,6 +106,8 @@ int write_standard_stream(void* context, const char* data, std::size_t size) {
   return platform::hung_up() ? 0 : error;
 }
 
+long long output_offset(void*) { return platform::standard_output_offset(); }
+
 output_stream::buffering buffered(bool line) {
   return line ? output_stream::buffering::line : output_stream::buffering::block;
 }
@@ -116,7 +122,12 @@ console open_standard_console() {
   // before the read that waits; a script gets large writes.
   out.set_buffering(buffered(terminal_in || terminal_out));
   err.set_buffering(buffered(watched));
-  in.tie(&out);
+  // A file takes whole blocks at the offsets of its blocks faster than
+  // blocks that straddle them.
+  if (!terminal_in && !terminal_out)
+    out.align_to_blocks({output_offset, nullptr}, output_size, sizeof output_buffer);
+  // Reading a file waits for nobody, so nothing need show before it.
+  if (platform::standard_input_may_wait()) in.tie(&out);
   platform::widen_output_pipe(output_size);
   return {in, out, err};
 }

@@ -12,8 +12,10 @@ namespace quillmark {
 // Makes the three streams, once per process, and returns them. A person at a
 // terminal sees every line, each prompt before the program waits (the
 // output is flushed at each line break and before each read of input); a
-// script gets large writes and large reads. Standard error is buffered the
-// same way: a warning put together from several pieces goes out whole.
+// script gets large writes and large reads, the output flushed before each
+// read only where a read can wait (not from a regular file), and writes into
+// a regular file keep to its blocks. Standard error is buffered the same
+// way: a warning put together from several pieces goes out whole.
 // REQUIRES: platform::prepare_standard_streams() has been called.
 console open_standard_console();
 

@@ -35,6 +35,18 @@ int write_standard(standard stream, const char* data, std::size_t size);
 // goes into it in one write. Does nothing where that cannot be.
 void widen_output_pipe(std::size_t size);
 
+// Where the next write to standard output lands, when standard output is a
+// regular file whose blocks its writes should keep to: the offset in the
+// file, asked anew at each call, since standard error or another program may
+// write to the same file. -1 for anything else, and where the system is not
+// asked.
+long long standard_output_offset();
+
+// Whether a read of standard input may wait for someone, as one from a
+// terminal or a pipe does, so that the output must be out before it. False
+// only where standard input is known to be a regular file.
+bool standard_input_may_wait();
+
 // From here on a hangup or a termination request (closing the console
 // window, logging off, shutting down) ends the console input; an interrupt
 // (Ctrl-C) or a quit (Ctrl-\) still abandons the program at once. A signal

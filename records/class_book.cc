@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "records/line_check.h"
 #include "records/record_format.h"
 
 namespace quillmark {
@@ -14,11 +15,13 @@ append_result class_book::append_line(const char* text) {
   index_.add(s, count_);
   char* p = heads_[count_];
   const std::size_t name = strnlen(s.name, sizeof s.name);
+  control_names_[count_] = has_control_bytes(std::string_view(s.name, name));
   std::memcpy(p, s.name, name);
   p += name;
   *p++ = ' ';
   p = format_number(p, p + number_text_size, s.number);
   *p++ = ' ';
+  static_assert(name_capacity + 1 + number_text_size + 1 <= head_room);
   head_sizes_[count_] = static_cast<std::uint8_t>(p - heads_[count_]);
   ++count_;
   ++edits_;

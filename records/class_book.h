@@ -5,6 +5,7 @@
 // current.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +15,10 @@
 namespace quillmark {
 
 inline constexpr int line_size = 1000;
+
+// The bytes that can be read at head(slot).data(): the head, then zero bytes,
+// so that a writer may copy them in one move of a fixed size.
+inline constexpr std::size_t head_room = 32;
 
 // One buffer for the whole run: each data-file line, each command line, each
 // mode line and each name word replaces the one before.
@@ -56,11 +61,16 @@ class class_book {
 
   // The text "name number " of slot `slot`, the name as its bytes are, made
   // once when the record is appended: names and numbers never change after
-  // that, and the report starts two lines with it for every record.
-  // REQUIRES: slot < count().
+  // that, and the report starts two lines with it for every record. Its
+  // data() has head_room bytes to read. REQUIRES: slot < count().
   std::string_view head(int slot) const {
     return {heads_[slot], static_cast<std::size_t>(head_sizes_[slot])};
   }
+
+  // Whether the name of slot `slot` holds a control byte (below 0x20, or
+  // 0x7F), which would act on a terminal if shown as it is; found once,
+  // when the record is appended. REQUIRES: slot < count().
+  bool name_has_control_bytes(int slot) const { return control_names_[slot]; }
 
   // How many times the records changed: a record appended, or a score or a
   // deletion that altered a slot. A session compares it with its value after
@@ -74,9 +84,11 @@ class class_book {
   int update(slot_list slots, int* current_slot, Update update);
 
   student_table a_ = {};
-  // A name's 11 bytes, a blank, a number's sign and ten digits, a blank.
-  char heads_[table_size][name_capacity + 1 + 11 + 1] = {};
+  // A name's 11 bytes, a blank, a number's sign and ten digits, a blank,
+  // and zero bytes to the end of the room.
+  char heads_[table_size][head_room] = {};
   std::uint8_t head_sizes_[table_size] = {};
+  bool control_names_[table_size] = {};
   int count_ = 0;
   std::uint32_t edits_ = 0;
   student_index index_;

@@ -21,6 +21,9 @@ volatile sig_atomic_t hangup = 0;
 int null_fd = -1;
 // Whether each standard descriptor was a terminal: -1 until first asked.
 int terminal[3] = {-1, -1, -1};
+// What standard output is, once asked: -1 not yet, 0 no regular file, 1 a
+// regular file, 2 one opened to append.
+int output_kind = -1;
 // The signal mask to restore at release_stop_signals().
 sigset_t mask_before;
 
@@ -344,6 +347,24 @@ void widen_output_pipe([[maybe_unused]] std::size_t size) {
   // may a system that limits the size of pipes.
   fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(size));
 #endif
+}
+
+long long standard_output_offset() {
+  if (output_kind < 0) {
+    struct stat st;
+    output_kind = fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode) ? 0
+                  : (fcntl(STDOUT_FILENO, F_GETFL) & O_APPEND) != 0      ? 2
+                                                                         : 1;
+  }
+  if (output_kind == 0) return -1;
+  // Each write of a file opened to append lands at its end, which is not
+  // where the offset stands before the first write.
+  return lseek(STDOUT_FILENO, 0, output_kind == 2 ? SEEK_END : SEEK_CUR);
+}
+
+bool standard_input_may_wait() {
+  struct stat st;
+  return fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode);
 }
 
 void end_input_on_hangup() {

@@ -426,6 +426,12 @@ int write_standard(standard stream, const char* data, std::size_t size) {
 
 void widen_output_pipe(std::size_t) {}
 
+// The Windows build writes its blocks as they fill and flushes before every
+// read, whatever the handles are.
+long long standard_output_offset() { return -1; }
+
+bool standard_input_may_wait() { return true; }
+
 void end_input_on_hangup() {
   if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread,
                        0, FALSE, DUPLICATE_SAME_ACCESS))
