@@ -136,10 +136,11 @@ void report_save_failure(output_stream& err, const save_result& saved, const dat
 
 // Saves the book with the events that end the program held, so that a save
 // is never cut in half: they wait until the file is replaced or the failed
-// save has cleaned up and written its recovery file.
+// save has cleaned up and written its recovery file. From here on an
+// interrupt is ignored, so the outcome is told and the status is the save's.
 void save(const claim& held, const data_file& file, bool keep_backup, save_result& saved) {
-  forget_changes();
   platform::hold_stop_signals();
+  forget_changes();
   save_data_file(*held.fs, data_file_name, held.folder, book, file, keep_backup, saved);
   platform::release_stop_signals();
 }

@@ -9,12 +9,16 @@ namespace quillmark {
 namespace {
 
 // Large blocks for a script: a write of 256 KiB takes a session's output in
-// few calls, and a read of 64 KiB a script's input.
+// few calls, and a read of 64 KiB a script's input. Into a regular file the
+// writes keep to the file's blocks of that size, and the buffer has room
+// beyond the block for what is put together in place there (a whole report)
+// before it is written.
 constexpr std::size_t output_size = 256 * 1024;
+constexpr std::size_t output_room = 64 * 1024;
 constexpr std::size_t input_size = 64 * 1024;
 constexpr std::size_t error_size = 16 * 1024;
 
-char output_buffer[output_size];
+char output_buffer[output_size + output_room];
 char input_buffer[input_size];
 char error_buffer[error_size];
 
@@ -56,14 +60,28 @@ bool editing_tried = false;
 // count of edits then.
 const class_book* watched_book = nullptr;
 std::uint32_t edits_at_load = 0;
+// Whether the lines read belong to a mode, and whether a person types them.
+bool in_mode = false;
+bool warns = false;
+
+constexpr platform::lasting_text warning_at_command = {texts::interrupt_again.data(),
+                                                       texts::interrupt_again.size()};
+constexpr platform::lasting_text warning_in_mode = {texts::interrupt_again_in_mode.data(),
+                                                    texts::interrupt_again_in_mode.size()};
+constexpr platform::lasting_text abandoned = {texts::abandoned.data(), texts::abandoned.size()};
+constexpr platform::lasting_text press_any_key = {texts::press_any_key.data(),
+                                                  texts::press_any_key.size()};
 
 // Before each wait for a line the handler of an interrupt learns whether
-// anything is unsaved: it cannot look at the book itself, and the book does
-// not change while a line is typed.
+// anything is unsaved, and which warning fits: it cannot look at the book
+// itself, and the book does not change while a line is typed. Each wait is
+// for a new line, the one before having been entered, so a warning given is
+// given again.
 long read_standard_input(void*, char* buffer, std::size_t size, int& error) {
   if (watched) err.flush();
   if (watched_book != nullptr)
     platform::set_unsaved_changes(watched_book->edits() != edits_at_load);
+  if (warns) platform::set_interrupt_warning(in_mode ? &warning_in_mode : &warning_at_command);
   if (editing) return editor.read(buffer, size, error);
   return platform::read_input(buffer, size, error);
 }
@@ -88,6 +106,8 @@ int write_standard_stream(void* context, const char* data, std::size_t size) {
   return platform::hung_up() ? 0 : error;
 }
 
+long long output_offset(void*) { return platform::standard_output_offset(); }
+
 output_stream::buffering buffered(bool line) {
   return line ? output_stream::buffering::line : output_stream::buffering::block;
 }
@@ -102,7 +122,12 @@ console open_standard_console() {
   // before the read that waits; a script gets large writes.
   out.set_buffering(buffered(terminal_in || terminal_out));
   err.set_buffering(buffered(watched));
-  in.tie(&out);
+  // A file takes whole blocks at the offsets of its blocks faster than
+  // blocks that straddle them.
+  if (!terminal_in && !terminal_out)
+    out.align_to_blocks({output_offset, nullptr}, output_size, sizeof output_buffer);
+  // Reading a file waits for nobody, so nothing need show before it.
+  if (platform::standard_input_may_wait()) in.tie(&out);
   platform::widen_output_pipe(output_size);
   return {in, out, err};
 }
@@ -125,10 +150,11 @@ void take_terminal_keys() {
 }
 
 void edit_terminal_lines(const class_book& book) {
-  if (!terminal_in) return;
   watched_book = &book;
   edits_at_load = book.edits();
-  platform::set_interrupt_warning(texts::interrupt_again.data(), texts::interrupt_again.size());
+  platform::set_abandon_texts(&abandoned, &press_any_key);
+  if (!terminal_in) return;
+  warns = true;
   take_terminal_keys();
 }
 
@@ -136,5 +162,7 @@ void forget_changes() {
   watched_book = nullptr;
   platform::set_unsaved_changes(false);
 }
+
+void reading_mode_lines(bool mode) { in_mode = mode; }
 
 }  // namespace quillmark

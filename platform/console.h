@@ -35,6 +35,18 @@ int write_standard(standard stream, const char* data, std::size_t size);
 // goes into it in one write. Does nothing where that cannot be.
 void widen_output_pipe(std::size_t size);
 
+// Where the next write to standard output lands, when standard output is a
+// regular file whose blocks its writes should keep to: the offset in the
+// file, asked anew at each call, since standard error or another program may
+// write to the same file. -1 for anything else, and where the system is not
+// asked.
+long long standard_output_offset();
+
+// Whether a read of standard input may wait for someone, as one from a
+// terminal or a pipe does, so that the output must be out before it. False
+// only where standard input is known to be a regular file.
+bool standard_input_may_wait();
+
 // From here on a hangup or a termination request (closing the console
 // window, logging off, shutting down) ends the console input; an interrupt
 // (Ctrl-C) or a quit (Ctrl-\) still abandons the program at once. A signal
@@ -45,10 +57,12 @@ void end_input_on_hangup();
 // terminal that went away.
 bool hung_up();
 
-// While held, the events that end or abandon the program wait; at release
-// they take effect: an interrupt or a quit ends the program as it would
-// have, the others only end the input. The save holds them so that it is never cut in
-// half. Not nested.
+// From the hold to the end of the program an interrupt or a quit (Ctrl-C,
+// Ctrl-\, Ctrl+Break) is ignored: once the save has begun the session can
+// no longer be abandoned, and the save's outcome is always told. While held,
+// a hangup, a termination request or a close waits; at release it only ends
+// the input, as it would have. The save holds them so that it is never cut
+// in half, and its outcome is written in full. Not nested.
 void hold_stop_signals();
 void release_stop_signals();
 
@@ -90,13 +104,26 @@ long read_keys(char* buffer, std::size_t size, bool line_open, bool soon, int& e
 // again after it was resized; 0 when it is not known.
 std::size_t terminal_columns();
 
-// The bytes that the first interrupt writes on standard error while there
-// are unsaved changes; they must outlive the program.
-void set_interrupt_warning(const char* data, std::size_t size);
+// Bytes for the handlers of the console's events, which must outlive the
+// program.
+struct lasting_text {
+  const char* data;
+  std::size_t size;
+};
 
-// While true, and while the program edits a terminal's lines, the first
-// interrupt only writes its warning and the session goes on; the second
-// abandons it.
+// Before each wait for a line typed at a terminal: the warning that the
+// first interrupt during the wait writes on standard error while there are
+// unsaved changes, after which the session goes on; null for none. A second
+// interrupt during the same wait abandons the session; the warning is given
+// again only in a later wait, once a line was entered.
+void set_interrupt_warning(const lasting_text* warning);
+
+// What an interrupt that abandons unsaved changes writes on standard error,
+// and, in a console window of the program's own (console_closes_at_exit()),
+// the line it writes before it waits for a key, changes or not.
+void set_abandon_texts(const lasting_text* abandoned, const lasting_text* press_any_key);
+
+// Whether the records changed since the load, told before each wait.
 void set_unsaved_changes(bool unsaved);
 
 }  // namespace quillmark::platform

@@ -1,8 +1,9 @@
 // The teacher at the keyboard, on a pseudo-terminal set as a new terminal is
 // (with iutf8, as luit's): the real binary edits the lines itself, so a
-// Backspace erases a whole GBK character, and the first Ctrl-C with unsaved
-// changes only warns. Standard output and error are pipes, so the echo that
-// reaches the terminal is all the program's own.
+// Backspace erases a whole GBK character, the first Ctrl-C with unsaved
+// changes of each wait for a line only warns, and once the save has begun
+// Ctrl-C and Ctrl-\ are ignored. Standard output and error are pipes, so the
+// echo that reaches the terminal is all the program's own.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/gbk.h"
@@ -30,9 +33,13 @@ const std::string small_class = "A 1001 95\nB 1002 58\n";
 const std::string marks_on = "\x1b[?2004h";
 const std::string marks_off = "\x1b[?2004l";
 const std::string warning = gbk("再按一次Ctrl+C放弃本次的所有修改；输入e保存并退出\n");
+const std::string warning_in_mode =
+    gbk("再按一次Ctrl+C放弃本次的所有修改；输入ESC回到菜单，再输入e保存并退出\n");
+const std::string abandoned = gbk("已放弃本次的所有修改，datain.txt未改动\n");
 
-// The full edition in a session of its own, the terminal its controlling
-// terminal and standard input, so that Ctrl-C typed there signals it.
+// A program (the full edition by default) in a session of its own, the
+// terminal its controlling terminal and standard input, so that Ctrl-C typed
+// there signals it.
 struct at_keyboard {
   terminal tty{terminal::mode::typed};
   termios before{};  // the terminal's settings before the program starts
@@ -40,10 +47,9 @@ struct at_keyboard {
   int out = -1;
   int err = -1;
 
-  // With `under`, a program such as strace starts the full edition, with
-  // its arguments before the binary's name.
-  // `columns`: the terminal's width, 0 where it says none.
-  explicit at_keyboard(const std::string& dir, std::vector<std::string> under = {},
+  // `command`: the program and its arguments, or a program such as strace
+  // that starts it. `columns`: the terminal's width, 0 where it says none.
+  explicit at_keyboard(const std::string& dir, std::vector<std::string> command = {full_binary},
                        unsigned short columns = 0) {
     winsize size = {};
     size.ws_col = columns;
@@ -52,8 +58,7 @@ struct at_keyboard {
     // Taken before the program can change them, which it may do at once.
     if (tcgetattr(tty.slave(), &before) != 0) std::abort();
     const pipe_ends out_pipe = make_pipe(), err_pipe = make_pipe();
-    under.push_back(full_binary);
-    pid = start_program(under, dir, {the_terminal, out_pipe.write, err_pipe.write},
+    pid = start_program(command, dir, {the_terminal, out_pipe.write, err_pipe.write},
                         {tty.slave_name()});
     close(out_pipe.write);
     close(err_pipe.write);
@@ -115,7 +120,7 @@ TEST(Keyboard, CtrlCWithUnsavedChangesWarnsFirstAndTheSecondAbandons) {
   } cases[] = {
       // The "e" typed before Ctrl-C stays on its line, and Enter sends it.
       {"a change, Ctrl-C, then Enter", true, "\n", 0, warning, small_class + added},
-      {"a change, Ctrl-C twice", true, "\x03", 130, warning, small_class},
+      {"a change, Ctrl-C twice", true, "\x03", 130, warning + abandoned, small_class},
       {"no change, Ctrl-C once", false, "", 130, "", small_class},
   };
   for (const auto& c : cases) {
@@ -153,6 +158,102 @@ TEST(Keyboard, CtrlCWithUnsavedChangesWarnsFirstAndTheSecondAbandons) {
     termios after;
     ASSERT_EQ(tcgetattr(k.tty.slave(), &after), 0);
     EXPECT_TRUE(same_settings(before, after)) << "the terminal's settings were not put back";
+  }
+}
+
+// Each wait for a line after a warning warns again: a line entered, even an
+// empty one, ends the warning's hold. Inside a mode the warning says how to
+// leave it. Two Ctrl-C in one wait abandon the session, and say so.
+TEST(Keyboard, EachLineEnteredLetsTheNextCtrlCWarnAgainAndAnAbandonIsTold) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), small_class);
+  at_keyboard k(dir.path());
+  const termios before = k.before;
+  ASSERT_EQ(read_bytes(k.out, load_done().size() + menu_lines().size()),
+            load_done() + menu_lines());
+  k.type("a\n");
+  ASSERT_EQ(read_bytes(k.out, add_prompt().size()), add_prompt());
+  k.type("C 1003 70\n");
+  const std::string typed = marks_on + "a\r\nC 1003 70\r\n";
+  ASSERT_EQ(k.shown(typed.size()), typed);
+  // Each step types a key and waits for its echo, which shows that the
+  // program waits for keys, then Ctrl-C, then the rest of a line.
+  const struct {
+    const char* key;
+    std::string err;  // after Ctrl-C
+    const char* rest;
+  } steps[] = {
+      {"E", warning_in_mode, "SC\n"},  // in add mode: the line ESC
+      {" ", warning, "\n"},            // at the command line: a blank one
+      {" ", warning, nullptr},         // and in the next wait
+  };
+  std::string err;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    k.type(step.key);
+    ASSERT_EQ(k.shown(1), step.key);
+    k.type("\x03");
+    read_until(k.err, err, step.err.size());
+    ASSERT_EQ(err, step.err);
+    err.clear();
+    if (step.rest == nullptr) break;
+    k.type(step.rest);
+    // The menu again shows that the line was taken.
+    ASSERT_EQ(read_bytes(k.out, menu_lines().size()), menu_lines());
+    k.shown(std::strlen(step.rest) + 1);
+  }
+  k.type("\x03");
+  EXPECT_EQ(wait_for_exit(k.pid), 130);
+  read_until(k.err, err, abandoned.size() + 1);
+  EXPECT_EQ(err, abandoned);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), small_class);
+  EXPECT_EQ(listing(dir.path()), "datain.txt\n");
+  termios after;
+  ASSERT_EQ(tcgetattr(k.tty.slave(), &after), 0);
+  EXPECT_TRUE(same_settings(before, after)) << "the terminal's settings were not put back";
+}
+
+// A slow save: strace holds the fsync of the new file for a second. Ctrl-C
+// or Ctrl-\ typed while the new file waits under its temporary name is
+// ignored, and the save ends as it would have, confirmed, with status 0.
+TEST(Keyboard, CtrlCOrCtrlBackslashDuringASlowSaveIsIgnored) {
+  ASSERT_EQ(std::system("command -v strace >/dev/null"), 0)
+      << "strace is needed (Debian package strace)";
+  for (const char* binary : {full_binary, basic_binary}) {
+    for (const char* key : {"\x03", "\x1c"}) {
+      SCOPED_TRACE(std::string(binary) + (key[0] == '\x03' ? ", Ctrl-C" : ", Ctrl-\\"));
+      scratch_dir dir;
+      write_file(dir.file("datain.txt"), small_class);
+      // LeakSanitizer cannot stop a traced program's threads to look for leaks.
+      const char* sanitizer = std::getenv("ASAN_OPTIONS");
+      const std::string options = std::string("ASAN_OPTIONS=") +
+                                  (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+      at_keyboard k(dir.path(),
+                    {"env", options, "strace", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                     "inject=fsync:delay_enter=1000000:when=1", binary});
+      const termios before = k.before;
+      const std::string first = load_done() + menu_lines() + add_prompt();
+      k.type("a\n");
+      ASSERT_EQ(read_bytes(k.out, first.size()), first);
+      k.type("C 1003 70\nESC\ne\n");
+      // The save has begun once its temporary file is there.
+      bool saving = false;
+      for (int tries = 0; tries < 500 && !saving; ++tries) {
+        saving = listing(dir.path()).find("datain.txt.saving-") != std::string::npos;
+        if (!saving) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_TRUE(saving) << "the save never began";
+      k.type(key);
+      EXPECT_EQ(wait_for_exit(k.pid), 0);
+      const std::string rest = (binary == full_binary ? menu_lines() : "") + saved();
+      EXPECT_EQ(read_bytes(k.out, rest.size() + 1), rest);
+      EXPECT_EQ(read_bytes(k.err, 1), "");
+      EXPECT_EQ(read_file(dir.file("datain.txt")), small_class + "C 1003 70\n");
+      EXPECT_EQ(listing(dir.path()), "datain.txt\n");
+      termios after;
+      ASSERT_EQ(tcgetattr(k.tty.slave(), &after), 0);
+      EXPECT_TRUE(same_settings(before, after)) << "the terminal's settings were not put back";
+    }
   }
 }
 
@@ -200,7 +301,7 @@ TEST(Keyboard, EverySignalThatEndsTheProgramPutsTheTerminalBackFirst) {
 TEST(Keyboard, ATypedLineHoldsNineHundredAndNinetyEightBytes) {
   scratch_dir dir;
   write_file(dir.file("datain.txt"), small_class);
-  at_keyboard k(dir.path(), {}, 1200);
+  at_keyboard k(dir.path(), {full_binary}, 1200);
   const std::string first = load_done() + menu_lines();
   ASSERT_EQ(read_bytes(k.out, first.size()), first);
   k.type("a\n");
@@ -232,7 +333,7 @@ TEST(Keyboard, KeysTypedDuringTheLoadShowOnce) {
       std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
   at_keyboard k(dir.path(), {"env", options, "strace", "-f", "-qq", "-o", "/dev/null", "-P",
                              dir.file("datain.txt"), "-e", "trace=read", "-e",
-                             "inject=read:delay_enter=1500000:when=1"});
+                             "inject=read:delay_enter=1500000:when=1", full_binary});
   // Typed once the program has started and before the load has ended.
   const timespec start = {0, 500 * 1000000L};
   nanosleep(&start, nullptr);

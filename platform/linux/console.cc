@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -20,6 +21,9 @@ volatile sig_atomic_t hangup = 0;
 int null_fd = -1;
 // Whether each standard descriptor was a terminal: -1 until first asked.
 int terminal[3] = {-1, -1, -1};
+// What standard output is, once asked: -1 not yet, 0 no regular file, 1 a
+// regular file, 2 one opened to append.
+int output_kind = -1;
 // The signal mask to restore at release_stop_signals().
 sigset_t mask_before;
 
@@ -53,8 +57,10 @@ volatile sig_atomic_t warned = 0;
 volatile sig_atomic_t line_open = 0;
 volatile sig_atomic_t line_crossed = 0;
 bool error_is_terminal = false;
-const char* warning_data = nullptr;
-std::size_t warning_size = 0;
+// The texts of an interrupt, each set whole, so that a handler never finds
+// one half changed.
+std::atomic<const lasting_text*> warning{nullptr};
+std::atomic<const lasting_text*> abandoned{nullptr};
 
 // The terminal marks pasted text while the program edits lines, so that a
 // line break in it is known for one; a shell after the program may not want
@@ -88,24 +94,34 @@ void write_fully(int fd, const char* data, std::size_t size) {
   }
 }
 
+// A message of the handler below the line being typed, which then wants
+// showing again.
+void write_across_line(const lasting_text& text) {
+  if (line_open != 0 && error_is_terminal) {
+    write_fully(STDERR_FILENO, "\n", 1);
+    line_crossed = 1;
+  }
+  write_fully(STDERR_FILENO, text.data, text.size);
+}
+
 // An interrupt or quit that ends the program: the terminal's settings first,
+// then, for Ctrl-C with unsaved changes, the word that they were given up,
 // then the default action, which takes effect as the handler returns. Only
-// the first Ctrl-C typed at the terminal (sent by the kernel, not by kill)
-// with unsaved changes is a warning instead.
+// the first Ctrl-C of a wait typed at the terminal (sent by the kernel, not
+// by kill) with unsaved changes is a warning instead.
 extern "C" void on_interrupt(int signal_number, siginfo_t* info, void*) {
   const int saved_errno = errno;
+  const lasting_text* const warn = warning.load();
   if (signal_number == SIGINT && info != nullptr && info->si_code == SI_KERNEL && unsaved != 0 &&
-      warned == 0) {
+      warn != nullptr && warned == 0) {
     warned = 1;
-    if (line_open != 0 && error_is_terminal) {
-      write_fully(STDERR_FILENO, "\n", 1);
-      line_crossed = 1;
-    }
-    write_fully(STDERR_FILENO, warning_data, warning_size);
+    write_across_line(*warn);
     errno = saved_errno;
     return;
   }
   put_back_settings();
+  const lasting_text* const gone = abandoned.load();
+  if (signal_number == SIGINT && unsaved != 0 && gone != nullptr) write_across_line(*gone);
   signal(signal_number, SIG_DFL);
   raise(signal_number);
   errno = saved_errno;
@@ -333,7 +349,28 @@ void widen_output_pipe([[maybe_unused]] std::size_t size) {
 #endif
 }
 
+long long standard_output_offset() {
+  if (output_kind < 0) {
+    struct stat st;
+    output_kind = fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode) ? 0
+                  : (fcntl(STDOUT_FILENO, F_GETFL) & O_APPEND) != 0      ? 2
+                                                                         : 1;
+  }
+  if (output_kind == 0) return -1;
+  // Each write of a file opened to append lands at its end, which is not
+  // where the offset stands before the first write.
+  return lseek(STDOUT_FILENO, 0, output_kind == 2 ? SEEK_END : SEEK_CUR);
+}
+
+bool standard_input_may_wait() {
+  struct stat st;
+  return fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode);
+}
+
 void end_input_on_hangup() {
+  // An interrupt may have unsaved changes to tell of from here on, whatever
+  // standard input is.
+  handle(SIGINT, on_interrupt);
   null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
   // Without /dev/null the handler could not end a read about to block, so
   // the two signals keep their default action.
@@ -354,12 +391,13 @@ void end_input_on_hangup() {
 bool hung_up() { return hangup != 0; }
 
 void hold_stop_signals() {
+  // Ignored, not held: one that acted after the save would hide its outcome.
+  signal(SIGINT, SIG_IGN);
+  signal(SIGQUIT, SIG_IGN);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGHUP);
   sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGQUIT);
   sigprocmask(SIG_BLOCK, &set, &mask_before);
 }
 
@@ -437,10 +475,12 @@ std::size_t terminal_columns() {
   return columns;
 }
 
-void set_interrupt_warning(const char* data, std::size_t size) {
-  warning_data = data;
-  warning_size = size;
+void set_interrupt_warning(const lasting_text* text) {
+  warned = 0;
+  warning.store(text);
 }
+
+void set_abandon_texts(const lasting_text* gone, const lasting_text*) { abandoned.store(gone); }
 
 void set_unsaved_changes(bool changed) { unsaved = changed ? 1 : 0; }
 
