@@ -28,6 +28,11 @@ void report_error(output_stream& err, std::string_view message, const file_resul
     case file_status::changed:
       put(err, texts::changed_meanwhile);
       break;
+    case file_status::no_gbk_form:
+      put(err, texts::no_gbk_form_prefix);
+      put_number(err, result.line);
+      put(err, texts::no_gbk_form);
+      break;
     default:
       put_reason(err, result.error);
       break;
@@ -106,6 +111,11 @@ void keep_window_open(console io) {
 // After the load: says before any typing when the save will have to go
 // elsewhere; false then.
 bool warn_if_unsaveable(const platform::data_folder& folder, output_stream& err) {
+  // The teacher can clear the file's own attribute; the folder is not to blame.
+  if (platform::has_read_only_attribute(folder)) {
+    put(err, texts::read_only_file);
+    return false;
+  }
   const int error = platform::folder_write_error(folder);
   if (error != 0) report_error(err, texts::cannot_save_here, failure(error));
   return error == 0;
@@ -159,8 +169,9 @@ int run_session(int argc, char** argv, command_loop_function loop, console io) {
   }
   const bool saveable = warn_if_unsaveable(held.folder, io.err);
   tell_about_file(loaded, file, saveable, io.err);
-  // Lines named at the load: the save keeps the old file as datain.txt.bak.
-  const bool keep_backup = notes.lines_not_kept > 0;
+  // Lines named at the load, or a file converted from UTF-8: the save keeps
+  // the old file as datain.txt.bak.
+  const bool keep_backup = notes.lines_not_kept > 0 || notes.converted;
   // Only now: a hangup during the load has nothing typed to keep, and its
   // default action leaves the file as it was.
   platform::end_input_on_hangup();

@@ -179,8 +179,8 @@ inline constexpr std::string_view table_full =
 // e 保存修改并退出系统 (save the changes and leave)
 // quillmark-basic是简化版，只有a、b和e。
 //   (quillmark-basic is the smaller edition, with a, b and e only.)
-// 详细说明见 man quillmark (the details are in man quillmark)
-// then one of the two lines below, on how to start it.
+// then the line on where the details are and the line on how to start it,
+// each one of two below.
 inline constexpr std::string_view usage =
     "\xd3\xc3\xb7\xa8: quillmark \xbb\xf2 quillmark-basic\xa3\xac\xb2\xbb\xb4\xf8\xb2\xce\xca\xfd\n"
     "\xb0\xe0\xbc\xb6\xbf\xbc\xca\xd4\xb3\xc9\xbc\xa8\xb5\xc7\xbc\xc7\xb2\xbe\xa3\xba\xbc\xc7\xc2"
@@ -200,8 +200,15 @@ inline constexpr std::string_view usage =
     "quillmark-basic\xca\xc7\xbc\xf2\xbb\xaf\xb0\xe6\xa3\xac\xd6\xbb\xd3\xd0"
     "a\xa1\xa2"
     "b\xba\xcd"
-    "e\xa1\xa3\n"
+    "e\xa1\xa3\n";
+
+// The usage's line on where the details are: 详细说明见 man quillmark (the
+// details are in man quillmark), or, on the Windows console, 详细说明见使用说明.txt
+// (the details are in 使用说明.txt, the guide in the zip).
+inline constexpr std::string_view usage_details_man =
     "\xcf\xea\xcf\xb8\xcb\xb5\xc3\xf7\xbc\xfb man quillmark\n";
+inline constexpr std::string_view usage_details_windows =
+    "\xcf\xea\xcf\xb8\xcb\xb5\xc3\xf7\xbc\xfb\xca\xb9\xd3\xc3\xcb\xb5\xc3\xf7.txt\n";
 
 // The usage's last line, where a UTF-8 terminal needs luit: plain ASCII,
 // which such a terminal shows as it is.
@@ -268,6 +275,13 @@ inline constexpr std::string_view cannot_save_here =
 inline constexpr std::string_view leftover_removed =
     "\xd2\xd1\xc9\xbe\xb3\xfd\xc9\xcf\xb4\xce\xd6\xd0\xb6\xcf\xb5\xc4\xb1\xa3\xb4\xe6\xc1\xf4"
     "\xcf\xc2\xb5\xc4\xc1\xd9\xca\xb1\xce\xc4\xbc\xfe: ";
+
+// 注意：datain.txt是只读文件，退出时将另存 (note: datain.txt is a read-only
+// file; at the exit the records will be saved elsewhere)
+inline constexpr std::string_view read_only_file =
+    "\xd7\xa2\xd2\xe2\xa3\xba"
+    "datain.txt\xca\xc7\xd6\xbb\xb6\xc1\xce\xc4\xbc\xfe\xa3\xac\xcd\xcb\xb3\xf6\xca\xb1\xbd"
+    "\xab\xc1\xed\xb4\xe6\n";
 
 // 原来的datain.txt已保存为 (the old datain.txt was kept as), then the name.
 inline constexpr std::string_view old_kept_as =
@@ -347,6 +361,19 @@ inline constexpr std::string_view looks_utf8 =
     "datain.txt\xcb\xc6\xba\xf5\xca\xc7"
     "UTF-8\xb1\xe0\xc2\xeb\xa3\xac\xb1\xbe\xb3\xcc\xd0\xf2\xb6\xc1\xd0\xb4"
     "GBK\xa3\xbb\xc7\xeb\xcf\xc8\xd7\xaa\xbb\xbb: iconv -f UTF-8 -t GBK\n";
+
+// datain.txt是UTF-8编码，已转换为GBK读入，保存时将写为GBK (datain.txt is in
+// UTF-8; it was converted to GBK as it was read, and the save writes GBK)
+inline constexpr std::string_view converted_from_utf8 =
+    "datain.txt\xca\xc7UTF-8\xb1\xe0\xc2\xeb\xa3\xac\xd2\xd1\xd7\xaa\xbb\xbb\xce\xaaGBK\xb6"
+    "\xc1\xc8\xeb\xa3\xac\xb1\xa3\xb4\xe6\xca\xb1\xbd\xab\xd0\xb4\xce\xaaGBK\n";
+
+// 第N行含有GBK中没有的字符 (line N holds a character that GBK has not), the
+// reason after `unreadable`: the text before N and the text after it.
+inline constexpr std::string_view no_gbk_form_prefix = "\xb5\xda";
+
+inline constexpr std::string_view no_gbk_form =
+    "\xd0\xd0\xba\xac\xd3\xd0GBK\xd6\xd0\xc3\xbb\xd3\xd0\xb5\xc4\xd7\xd6\xb7\xfb";
 
 // Notes on standard error that warn and change nothing.
 // 注意：成绩 (note: the score), then the score and

@@ -66,4 +66,9 @@ void remove_leftovers(const data_folder& folder, void (*removed)(void* context, 
 // value that kept the folder from being opened.
 int folder_write_error(const data_folder& folder);
 
+// True when the data file carries the read-only attribute of Windows, which
+// no save can replace; Linux has none (a file without write permission is
+// replaced like any other).
+bool has_read_only_attribute(const data_folder& folder);
+
 }  // namespace quillmark::platform

@@ -2,14 +2,150 @@
 
 #include <cstring>
 
+#include "records/line_check.h"
 #include "records/record_format.h"
 
 namespace quillmark {
 namespace {
 
 long read_source(void* context, char* buffer, std::size_t size, int& error) {
-  return platform::read_file(static_cast<data_file*>(context)->handle, buffer, size, error);
+  data_file& file = *static_cast<data_file*>(context);
+  if (!file.converted.is_open()) return platform::read_file(file.handle, buffer, size, error);
+  const long got = platform::read_file_at(file.converted, file.converted_read, buffer, size, error);
+  if (got > 0) file.converted_read += got;
+  return got;
 }
+
+// The file the bytes beyond the table are copied from.
+platform::file rest_of(const data_file& file) {
+  return file.converted.is_open() ? file.converted : file.handle;
+}
+
+// One pass of the conversion and of the scan before it: the file is read in
+// turn, one block at a time. One pass runs at a time.
+char in_block[1 << 16];
+char out_block[1 << 16];
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// True when `text`, UTF-8, holds a character of the private-use area U+E000
+// to U+F8FF: lead byte EE, or EF before a byte up to A3.
+bool holds_private_use(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0xEE) return true;
+    if (c == 0xEF && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0xA3)
+      return true;
+  }
+  return false;
+}
+
+// Reads the whole file with the two scans.
+file_result scan_whole(platform::file f, utf8_scan& utf8, gbk_scan& gbk) {
+  for (std::int64_t at = 0;;) {
+    int error = 0;
+    const long got = platform::read_file_at(f, at, in_block, sizeof in_block, error);
+    if (got < 0) return failure(error);
+    if (got == 0) return {};
+    const std::string_view bytes(in_block, static_cast<std::size_t>(got));
+    utf8.feed(bytes);
+    gbk.feed(bytes);
+    at += got;
+  }
+}
+
+// Writes the GBK form of the file `from`, UTF-8, into `to`, without a
+// byte-order mark. Each call of the converter takes one line or a part of
+// one, cut between characters, so that a character without a form is known
+// by its line.
+class converter {
+ public:
+  explicit converter(platform::file to) : to_(to) {}
+
+  file_result run(platform::file from) {
+    std::size_t carry = 0;  // bytes of a character cut by the block's end
+    bool first = true;
+    for (std::int64_t at = 0;;) {
+      int error = 0;
+      const long got =
+          platform::read_file_at(from, at, in_block + carry, sizeof in_block - carry, error);
+      if (got < 0) return failure(error);
+      at += got;
+      const std::size_t size = carry + static_cast<std::size_t>(got);
+      std::size_t whole = size;
+      if (got > 0) {
+        // Back to the lead byte of the last character, which may be cut.
+        while (whole > 0 && is_continuation(in_block[whole - 1])) --whole;
+        if (whole > 0) --whole;
+      }
+      std::string_view text(in_block, whole);
+      if (first && text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
+      if (!text.empty() || got == 0) first = false;
+      if (const file_result converted = convert(text); !converted.is_ok() || no_form != 0)
+        return converted;
+      carry = size - whole;
+      std::memmove(in_block, in_block + whole, carry);
+      if (got == 0) return from_errno(flush());
+    }
+  }
+
+  int no_form = 0;           // the line of a character without a GBK form; 0: none
+  bool unavailable = false;  // the system cannot convert
+
+ private:
+  static file_result from_errno(int error) { return error == 0 ? file_result{} : failure(error); }
+
+  file_result convert(std::string_view text) {
+    while (!text.empty()) {
+      std::size_t size = text.size() < platform::gbk_chunk ? text.size() : platform::gbk_chunk;
+      if (const void* line_end = std::memchr(text.data(), '\n', size))
+        size = static_cast<std::size_t>(static_cast<const char*>(line_end) - text.data()) + 1;
+      else if (size < text.size())
+        while (size > 0 && is_continuation(text[size])) --size;
+      const std::string_view part(text.data(), size);
+      if (holds_private_use(part)) {
+        no_form = line_;
+        return {};
+      }
+      if (static_cast<std::size_t>(out_block + sizeof out_block - out_) < 2 * size)
+        if (const int error = flush()) return failure(error);
+      std::size_t written = 0;
+      switch (platform::utf8_to_gbk(part.data(), size, out_, 2 * size, written)) {
+        case platform::gbk_outcome::converted:
+          break;
+        case platform::gbk_outcome::no_form:
+          no_form = line_;
+          return {};
+        case platform::gbk_outcome::unavailable:
+          unavailable = true;
+          return {};
+      }
+      // What the converter wrote outside GBK's ranges (code page 936 writes
+      // the euro sign as the single byte 0x80) is no GBK form either.
+      gbk_scan gbk;
+      gbk.feed(std::string_view(out_, written));
+      if (!gbk.is_valid()) {
+        no_form = line_;
+        return {};
+      }
+      out_ += written;
+      if (part.back() == '\n') ++line_;
+      text.remove_prefix(size);
+    }
+    return {};
+  }
+
+  int flush() {
+    const int error =
+        platform::write_file(to_, out_block, static_cast<std::size_t>(out_ - out_block));
+    out_ = out_block;
+    return error;
+  }
+
+  platform::file to_;
+  char* out_ = out_block;
+  int line_ = 1;
+};
 
 int write_to_file(void* context, const char* data, std::size_t size) {
   return platform::write_file(*static_cast<const platform::file*>(context), data, size);
@@ -65,11 +201,44 @@ file_result open_data_file(const char* path, data_file& file) {
   return failure(error);
 }
 
+file_result take_encoding(data_file& file, file_encoding& encoding) {
+  encoding = file_encoding::gbk;
+  utf8_scan utf8;
+  gbk_scan gbk;
+  if (const file_result scanned = scan_whole(file.handle, utf8, gbk); !scanned.is_ok())
+    return scanned;
+  if (!utf8.looks_like_utf8()) return {};
+  platform::file scratch;
+  if (const int error = platform::open_scratch_file(scratch)) return failure(error);
+  converter convert(scratch);
+  const file_result converted = convert.run(file.handle);
+  if (converted.is_ok() && convert.no_form == 0 && !convert.unavailable) {
+    file.converted = scratch;
+    file.converted_read = 0;
+    encoding = file_encoding::converted;
+    return {};
+  }
+  platform::close_file(scratch);
+  if (!converted.is_ok()) return converted;
+  if (convert.unavailable) {
+    encoding = file_encoding::no_converter;
+    return {};
+  }
+  // Bytes that are GBK as well may be a GBK file that happens to read as
+  // UTF-8: in GBK, 稹啊 is one UTF-8 character that GBK has not.
+  if (gbk.is_valid()) {
+    encoding = file_encoding::gbk_after_all;
+    return {};
+  }
+  return {file_status::no_gbk_form, 0, convert.no_form};
+}
+
 byte_source data_file_source(data_file& file) { return {read_source, &file}; }
 
-void note_tail(data_file& file, std::int64_t offset, bool more) {
+void note_tail(data_file& file, std::int64_t offset, std::int64_t end, bool more) {
   if (more) {
     file.tail_offset = offset;
+    file.tail_end = end;
     return;
   }
   close_data_file(file);
@@ -77,7 +246,9 @@ void note_tail(data_file& file, std::int64_t offset, bool more) {
 
 void close_data_file(data_file& file) {
   platform::close_file(file.handle);
+  platform::close_file(file.converted);
   file.tail_offset = -1;
+  file.tail_end = -1;
 }
 
 int write_records(const class_book& book, const data_file& file, bool with_tail, byte_sink sink,
@@ -89,17 +260,22 @@ int write_records(const class_book& book, const data_file& file, bool with_tail,
   book.for_each_current([&](const student& s) { out.line(s); });
   if (const int error = out.flush()) return error;
   if (!with_tail || !has_tail(file)) return 0;
-  if (direct != nullptr) return platform::copy_rest(file.handle, file.tail_offset, *direct);
+  const platform::file rest = rest_of(file);
+  if (direct != nullptr) return platform::copy_rest(rest, file.tail_offset, file.tail_end, *direct);
   static char block[1 << 16];
-  for (std::int64_t at = file.tail_offset;;) {
+  for (std::int64_t at = file.tail_offset; file.tail_end < 0 || at < file.tail_end;) {
+    std::size_t size = sizeof block;
+    if (file.tail_end >= 0 && file.tail_end - at < static_cast<std::int64_t>(size))
+      size = static_cast<std::size_t>(file.tail_end - at);
     int error = 0;
-    const long got = platform::read_file_at(file.handle, at, block, sizeof block, error);
+    const long got = platform::read_file_at(rest, at, block, size, error);
     if (got < 0) return error;
     if (got == 0) return 0;
     if (const int write_error = to.write(to.context, block, static_cast<std::size_t>(got)))
       return write_error;
     at += got;
   }
+  return 0;
 }
 
 }  // namespace quillmark

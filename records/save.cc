@@ -67,7 +67,7 @@ file_result copy_old(platform::file& to, const platform::data_folder& folder,
   platform::file_identity now;
   file_result result = from_errno(platform::identity_of(from, now));
   if (result.is_ok() && !(now == loaded.loaded)) result = {file_status::changed, 0};
-  if (result.is_ok()) result = from_errno(platform::copy_rest(from, 0, to));
+  if (result.is_ok()) result = from_errno(platform::copy_rest(from, 0, -1, to));
   platform::close_file(from);
   if (result.is_ok()) result = from_errno(platform::sync_file(to));
   return result;

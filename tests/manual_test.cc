@@ -110,6 +110,9 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::line_not_kept_prefix,
       texts::line_not_kept,
       texts::looks_utf8,
+      texts::converted_from_utf8,
+      texts::no_gbk_form_prefix,
+      texts::no_gbk_form,
       texts::score_out_of_range_prefix,
       texts::score_out_of_range,
       texts::no_data_file,
@@ -125,6 +128,7 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::attribute_dropped,
       texts::interrupt_again,
       texts::usage_start_luit,
+      texts::usage_details_man,
   };
   for (const char* name : pages) {
     const std::string page = manual_in_gbk(name);
@@ -151,7 +155,8 @@ TEST(Manual, QuotesTheWindowsTextsInTheWindowsSection) {
     const std::string page = manual_in_gbk(pages[i]);
     const std::size_t section = page.find(testing::gbk(windows_headings[i]));
     ASSERT_NE(section, std::string::npos) << pages[i] << " lacks: " << windows_headings[i];
-    for (const std::string_view text : {texts::usage_start_windows, texts::press_any_key})
+    for (const std::string_view text : {texts::usage_start_windows, texts::usage_details_windows,
+                                        texts::read_only_file, texts::press_any_key})
       EXPECT_NE(page.find(core(text), section), std::string::npos)
           << pages[i] << " lacks in its Windows section: " << core(text);
   }
@@ -162,7 +167,8 @@ TEST(Manual, ShowsTheMenuAndTheUsageAsTheProgramPrintsThem) {
     const std::string page = manual_in_gbk(name);
     EXPECT_NE(page.find(std::string(texts::menu)), std::string::npos) << name;
     // On Linux the usage ends with the line on luit.
-    EXPECT_NE(page.find(std::string(texts::usage) + std::string(texts::usage_start_luit)),
+    EXPECT_NE(page.find(std::string(texts::usage) + std::string(texts::usage_details_man) +
+                        std::string(texts::usage_start_luit)),
               std::string::npos)
         << name;
   }
