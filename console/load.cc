@@ -140,10 +140,10 @@ file_result load_records(input_stream& in, data_file& file, class_book& book, ou
   return {};
 }
 
-file_result load_data_file(const char* path, data_file& file, class_book& book, output_stream& err,
-                           load_notes* notes) {
+file_result load_data_file(const platform::file_system& fs, const char* path, data_file& file,
+                           class_book& book, output_stream& err, load_notes* notes) {
   if (notes != nullptr) *notes = load_notes{};
-  const file_result opened = open_data_file(path, file);
+  const file_result opened = open_data_file(fs, path, file);
   if (!opened.is_ok()) return opened;
   file_encoding encoding = file_encoding::gbk;
   if (const file_result taken = take_encoding(file, encoding); !taken.is_ok()) {

@@ -33,12 +33,12 @@ void add_record_line(class_book& book, const char* text, output_stream& err);
 file_result load_records(input_stream& in, data_file& file, class_book& book, output_stream& err,
                          load_notes* notes = nullptr);
 
-// Opens the data file at `path` and loads it; a file in UTF-8 is converted
-// to GBK first (take_encoding), which `err` is told of, as of a file that
-// looks like UTF-8 and is read as it is. Returns ok, not_found (an empty
-// class, nothing loaded), not_regular, no_gbk_form (nothing loaded) or
-// failed.
-file_result load_data_file(const char* path, data_file& file, class_book& book, output_stream& err,
-                           load_notes* notes = nullptr);
+// Opens the data file at `path` through `fs` and loads it; a file in UTF-8
+// is converted to GBK first (take_encoding), which `err` is told of, as of a
+// file that looks like UTF-8 and is read as it is. Returns ok, not_found (an
+// empty class, nothing loaded), not_regular, no_gbk_form (nothing loaded)
+// or failed.
+file_result load_data_file(const platform::file_system& fs, const char* path, data_file& file,
+                           class_book& book, output_stream& err, load_notes* notes = nullptr);
 
 }  // namespace quillmark

@@ -24,7 +24,8 @@ struct loaded {
     err = with_console("", [&](console io) {
             if (from == source::file) {
               testing::write_file(dir.file(data_file_name), bytes);
-              result = load_data_file(dir.file(data_file_name).c_str(), file, book, io.err, &notes);
+              result = load_data_file(platform::system_files(), dir.file(data_file_name).c_str(),
+                                      file, book, io.err, &notes);
               return;
             }
             testing::memory_source memory{bytes};

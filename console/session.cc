@@ -10,6 +10,7 @@
 #include "console/texts.h"
 #include "platform/console.h"
 #include "platform/data_folder.h"
+#include "platform/file_system.h"
 #include "records/save.h"
 
 namespace quillmark {
@@ -42,6 +43,7 @@ void report_error(output_stream& err, std::string_view message, const file_resul
 
 // Where the session's data file lives, and who else is on it.
 struct claim {
+  const platform::file_system* fs = nullptr;
   platform::data_folder folder;
   output_stream* err = nullptr;
 };
@@ -63,19 +65,19 @@ void report_leftover(void* context, const char* name) {
 // folder that cannot be found or locked only costs the lock; false when
 // another run holds it.
 bool claim_data_file(claim& c) {
-  platform::find_data_folder(data_file_name, c.folder);
+  c.fs->find_folder(data_file_name, c.folder);
   if (c.folder.planted_link) {
     put(*c.err, texts::unreadable);
     put(*c.err, texts::planted_link);
     put(*c.err, "\n");
     return false;
   }
-  switch (platform::lock_data_folder(c.folder)) {
+  switch (c.fs->lock(c.folder)) {
     case platform::lock_outcome::busy:
       put(*c.err, texts::in_use);
       return false;
     case platform::lock_outcome::taken:
-      platform::remove_leftovers(c.folder, report_leftover, &c);
+      remove_leftovers(*c.fs, c.folder, report_leftover, &c);
       return true;
     case platform::lock_outcome::not_taken:
       put(*c.err, texts::not_locked);
@@ -110,13 +112,14 @@ void keep_window_open(console io) {
 
 // After the load: says before any typing when the save will have to go
 // elsewhere; false then.
-bool warn_if_unsaveable(const platform::data_folder& folder, output_stream& err) {
+bool warn_if_unsaveable(const platform::file_system& fs, const platform::data_folder& folder,
+                        output_stream& err) {
   // The teacher can clear the file's own attribute; the folder is not to blame.
-  if (platform::has_read_only_attribute(folder)) {
+  if (fs.read_only_attribute(folder)) {
     put(err, texts::read_only_file);
     return false;
   }
-  const int error = platform::folder_write_error(folder);
+  const int error = fs.folder_write_error(folder);
   if (error != 0) report_error(err, texts::cannot_save_here, failure(error));
   return error == 0;
 }
@@ -145,15 +148,17 @@ void report_save_failure(output_stream& err, const save_result& saved, const dat
 void save(const claim& held, const data_file& file, bool keep_backup, save_result& saved) {
   forget_changes();
   platform::hold_stop_signals();
-  save_data_file(data_file_name, held.folder, book, file, keep_backup, saved);
+  save_data_file(*held.fs, data_file_name, held.folder, book, file, keep_backup, saved);
   platform::release_stop_signals();
 }
 
-int run_session(int argc, char** argv, command_loop_function loop, console io) {
+int run_session(int argc, char** argv, command_loop_function loop, const platform::file_system& fs,
+                console io) {
   if (argc > 1) return answer_arguments(argc, argv, io.out, io.err);
   // Nothing closes its folder: the handle, and the lock with it, last until
   // the process ends.
   claim& held = claimed;
+  held.fs = &fs;
   held.err = &io.err;
   if (!claim_data_file(held)) {
     io.err.flush();
@@ -161,13 +166,13 @@ int run_session(int argc, char** argv, command_loop_function loop, console io) {
   }
   data_file file;
   load_notes notes;
-  const file_result loaded = load_data_file(data_file_name, file, book, io.err, &notes);
+  const file_result loaded = load_data_file(fs, data_file_name, file, book, io.err, &notes);
   if (!loaded.is_ok() && loaded.status != file_status::not_found) {
     report_error(io.err, texts::unreadable, loaded);
     io.err.flush();
     return 1;
   }
-  const bool saveable = warn_if_unsaveable(held.folder, io.err);
+  const bool saveable = warn_if_unsaveable(fs, held.folder, io.err);
   tell_about_file(loaded, file, saveable, io.err);
   // Lines named at the load, or a file converted from UTF-8: the save keeps
   // the old file as datain.txt.bak.
@@ -220,7 +225,7 @@ int run(int argc, char** argv, command_loop_function loop) {
   // Nothing can be said without the streams; there is nothing to save yet.
   if (platform::prepare_standard_streams() != 0) return 1;
   const console io = open_standard_console();
-  const int status = run_session(argc, argv, loop, io);
+  const int status = run_session(argc, argv, loop, platform::system_files(), io);
   if (argc <= 1) keep_window_open(io);
   return status;
 }

@@ -55,11 +55,19 @@ enum class lock_outcome {
 // ends.
 lock_outcome lock_data_folder(const data_folder& folder);
 
-// Removes the save's temporary files beside the data file (its name, then
-// saving_infix and six letters or digits; regular files only) and calls
-// `removed(context, name)` for each one removed. Only safe with the lock held.
-void remove_leftovers(const data_folder& folder, void (*removed)(void* context, const char* name),
-                      void* context);
+// One entry of the held folder, as the listing gives it.
+struct folder_entry {
+  const char* name = nullptr;  // valid only during the call that gives it
+  bool regular = false;        // a regular file, looked at without following a link
+  bool owned = false;          // owned by the user running the program
+};
+
+// Calls each(context, entry) for every entry of the held folder whose name
+// begins with `prefix`: its name, whether it is a regular file (not followed
+// through a link) and whether the user running the program owns it. Only
+// those entries are looked at. Returns 0 or an errno value.
+int list_folder(const data_folder& folder, const char* prefix,
+                void (*each)(void* context, const folder_entry& entry), void* context);
 
 // 0 when the data file can be saved in the folder as far as its permissions
 // and its file system tell; otherwise EACCES, EPERM or EROFS, or the errno

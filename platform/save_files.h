@@ -56,22 +56,36 @@ int sync_file(file f);
 int open_old(const data_folder& folder, file& f);
 
 // Renames `temporary` over the data file in the held folder; where there was
-// no old file, only if there still is none (EEXIST otherwise). Returns 0 or
-// an errno value.
+// no old file, only if there still is none (EEXIST otherwise). One attempt.
+// Returns 0 or an errno value.
 int put_in_place(const data_folder& folder, const char* temporary, bool old_exists);
 
-// Renames `from` to `to` in the held folder, replacing `to`.
+// Renames `from` to `to` in the held folder, replacing `to`. One attempt.
+// Returns 0 or an errno value.
 int rename_in_folder(const data_folder& folder, const char* from, const char* to);
 
 // Removes `name` from the held folder, or, with `folder` null, the working
-// folder.
-void remove_file(const data_folder* folder, const char* name);
+// folder. Returns 0 or an errno value.
+int remove_file(const data_folder* folder, const char* name);
 
-// Makes the renames in the folder outlive a crash.
-void sync_folder(const data_folder& folder);
+// Makes the renames in the folder outlive a crash. Returns 0 or an errno
+// value.
+int sync_folder(const data_folder& folder);
 
 // The folder for a recovery file when the working folder takes none, with
-// its final separator ("/tmp/" on POSIX).
+// its final separator ("/tmp/" on Linux).
 const char* temporary_folder();
+
+// True when `error`, from renaming onto, replacing or removing `target`, is
+// one that another program holding the file for a moment causes, so that a
+// short wait may mend it.
+bool worth_retrying(const char* target, int error);
+
+// How many times the save tries such a step again, waiting a little longer
+// before each try: 0 where the system gives no such errors.
+int step_retries();
+
+// Waits `milliseconds`.
+void pause_for(int milliseconds);
 
 }  // namespace quillmark::platform

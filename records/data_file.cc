@@ -10,8 +10,8 @@ namespace {
 
 long read_source(void* context, char* buffer, std::size_t size, int& error) {
   data_file& file = *static_cast<data_file*>(context);
-  if (!file.converted.is_open()) return platform::read_file(file.handle, buffer, size, error);
-  const long got = platform::read_file_at(file.converted, file.converted_read, buffer, size, error);
+  if (!file.converted.is_open()) return file.fs->read(file.handle, buffer, size, error);
+  const long got = file.fs->read_at(file.converted, file.converted_read, buffer, size, error);
   if (got > 0) file.converted_read += got;
   return got;
 }
@@ -20,6 +20,49 @@ long read_source(void* context, char* buffer, std::size_t size, int& error) {
 platform::file rest_of(const data_file& file) {
   return file.converted.is_open() ? file.converted : file.handle;
 }
+
+// A file to write straight into, and the operations to write with.
+struct direct_file {
+  const platform::file_system* fs;
+  platform::file f;
+};
+
+int write_to_file(void* context, const char* data, std::size_t size) {
+  const direct_file& to = *static_cast<const direct_file*>(context);
+  return to.fs->write(to.f, data, size);
+}
+
+// Record lines gathered into blocks before they go to the sink.
+class block_writer {
+ public:
+  block_writer(byte_sink sink, const char* line_end)
+      : sink_(sink), line_end_(line_end), line_end_size_(std::strlen(line_end)) {}
+
+  void line(const student& s) {
+    if (static_cast<std::size_t>(block_ + sizeof block_ - p_) < record_text_size + line_end_size_)
+      flush();
+    p_ = format_record(p_, block_ + sizeof block_, s);
+    std::memcpy(p_, line_end_, line_end_size_);
+    p_ += line_end_size_;
+  }
+
+  // Returns 0, or the errno value of the first write that failed.
+  int flush() {
+    if (error_ == 0 && p_ > block_)
+      error_ = sink_.write(sink_.context, block_, static_cast<std::size_t>(p_ - block_));
+    p_ = block_;
+    return error_;
+  }
+
+ private:
+  byte_sink sink_;
+  const char* line_end_;
+  std::size_t line_end_size_;
+  // 100 records fit many times over; one writer is alive at a time.
+  static inline char block_[1 << 14];
+  char* p_ = block_;
+  int error_ = 0;
+};
 
 // One pass of the conversion and of the scan before it: the file is read in
 // turn, one block at a time. One pass runs at a time.
@@ -41,10 +84,11 @@ bool holds_private_use(std::string_view text) {
 }
 
 // Reads the whole file with the two scans.
-file_result scan_whole(platform::file f, utf8_scan& utf8, gbk_scan& gbk) {
+file_result scan_whole(const platform::file_system& fs, platform::file f, utf8_scan& utf8,
+                       gbk_scan& gbk) {
   for (std::int64_t at = 0;;) {
     int error = 0;
-    const long got = platform::read_file_at(f, at, in_block, sizeof in_block, error);
+    const long got = fs.read_at(f, at, in_block, sizeof in_block, error);
     if (got < 0) return failure(error);
     if (got == 0) return {};
     const std::string_view bytes(in_block, static_cast<std::size_t>(got));
@@ -60,15 +104,14 @@ file_result scan_whole(platform::file f, utf8_scan& utf8, gbk_scan& gbk) {
 // by its line.
 class converter {
  public:
-  explicit converter(platform::file to) : to_(to) {}
+  converter(const platform::file_system& fs, platform::file to) : fs_(fs), to_(to) {}
 
   file_result run(platform::file from) {
     std::size_t carry = 0;  // bytes of a character cut by the block's end
     bool first = true;
     for (std::int64_t at = 0;;) {
       int error = 0;
-      const long got =
-          platform::read_file_at(from, at, in_block + carry, sizeof in_block - carry, error);
+      const long got = fs_.read_at(from, at, in_block + carry, sizeof in_block - carry, error);
       if (got < 0) return failure(error);
       at += got;
       const std::size_t size = carry + static_cast<std::size_t>(got);
@@ -136,59 +179,24 @@ class converter {
   }
 
   int flush() {
-    const int error =
-        platform::write_file(to_, out_block, static_cast<std::size_t>(out_ - out_block));
+    const int error = fs_.write(to_, out_block, static_cast<std::size_t>(out_ - out_block));
     out_ = out_block;
     return error;
   }
 
+  const platform::file_system& fs_;
   platform::file to_;
   char* out_ = out_block;
   int line_ = 1;
 };
 
-int write_to_file(void* context, const char* data, std::size_t size) {
-  return platform::write_file(*static_cast<const platform::file*>(context), data, size);
-}
-
-// Record lines gathered into blocks before they go to the sink.
-class block_writer {
- public:
-  block_writer(byte_sink sink, const char* line_end)
-      : sink_(sink), line_end_(line_end), line_end_size_(std::strlen(line_end)) {}
-
-  void line(const student& s) {
-    if (static_cast<std::size_t>(block_ + sizeof block_ - p_) < record_text_size + line_end_size_)
-      flush();
-    p_ = format_record(p_, block_ + sizeof block_, s);
-    std::memcpy(p_, line_end_, line_end_size_);
-    p_ += line_end_size_;
-  }
-
-  // Returns 0, or the errno value of the first write that failed.
-  int flush() {
-    if (error_ == 0 && p_ > block_)
-      error_ = sink_.write(sink_.context, block_, static_cast<std::size_t>(p_ - block_));
-    p_ = block_;
-    return error_;
-  }
-
- private:
-  byte_sink sink_;
-  const char* line_end_;
-  std::size_t line_end_size_;
-  // 100 records fit many times over; one writer is alive at a time.
-  static inline char block_[1 << 14];
-  char* p_ = block_;
-  int error_ = 0;
-};
-
 }  // namespace
 
-file_result open_data_file(const char* path, data_file& file) {
+file_result open_data_file(const platform::file_system& fs, const char* path, data_file& file) {
   file = data_file{};
+  file.fs = &fs;
   int error = 0;
-  switch (platform::open_for_load(path, file.handle, file.loaded, error)) {
+  switch (fs.open_for_load(path, file.handle, file.loaded, error)) {
     case platform::open_outcome::opened:
       return {};
     case platform::open_outcome::not_found:
@@ -205,12 +213,12 @@ file_result take_encoding(data_file& file, file_encoding& encoding) {
   encoding = file_encoding::gbk;
   utf8_scan utf8;
   gbk_scan gbk;
-  if (const file_result scanned = scan_whole(file.handle, utf8, gbk); !scanned.is_ok())
+  if (const file_result scanned = scan_whole(*file.fs, file.handle, utf8, gbk); !scanned.is_ok())
     return scanned;
   if (!utf8.looks_like_utf8()) return {};
   platform::file scratch;
-  if (const int error = platform::open_scratch_file(scratch)) return failure(error);
-  converter convert(scratch);
+  if (const int error = file.fs->open_scratch(scratch)) return failure(error);
+  converter convert(*file.fs, scratch);
   const file_result converted = convert.run(file.handle);
   if (converted.is_ok() && convert.no_form == 0 && !convert.unavailable) {
     file.converted = scratch;
@@ -218,7 +226,7 @@ file_result take_encoding(data_file& file, file_encoding& encoding) {
     encoding = file_encoding::converted;
     return {};
   }
-  platform::close_file(scratch);
+  file.fs->close(scratch);
   if (!converted.is_ok()) return converted;
   if (convert.unavailable) {
     encoding = file_encoding::no_converter;
@@ -245,8 +253,10 @@ void note_tail(data_file& file, std::int64_t offset, std::int64_t end, bool more
 }
 
 void close_data_file(data_file& file) {
-  platform::close_file(file.handle);
-  platform::close_file(file.converted);
+  if (file.fs != nullptr) {
+    file.fs->close(file.handle);
+    file.fs->close(file.converted);
+  }
   file.tail_offset = -1;
   file.tail_end = -1;
 }
@@ -254,21 +264,21 @@ void close_data_file(data_file& file) {
 int write_records(const class_book& book, const data_file& file, bool with_tail, byte_sink sink,
                   const platform::file* direct) {
   // A file gets the system's text line ends; a stream translates its own.
-  const byte_sink to =
-      direct != nullptr ? byte_sink{write_to_file, const_cast<platform::file*>(direct)} : sink;
+  direct_file into{file.fs, direct != nullptr ? *direct : platform::file{}};
+  const byte_sink to = direct != nullptr ? byte_sink{write_to_file, &into} : sink;
   block_writer out(to, direct != nullptr ? platform::text_line_end() : "\n");
   book.for_each_current([&](const student& s) { out.line(s); });
   if (const int error = out.flush()) return error;
   if (!with_tail || !has_tail(file)) return 0;
   const platform::file rest = rest_of(file);
-  if (direct != nullptr) return platform::copy_rest(rest, file.tail_offset, file.tail_end, *direct);
+  if (direct != nullptr) return file.fs->copy_rest(rest, file.tail_offset, file.tail_end, *direct);
   static char block[1 << 16];
   for (std::int64_t at = file.tail_offset; file.tail_end < 0 || at < file.tail_end;) {
     std::size_t size = sizeof block;
     if (file.tail_end >= 0 && file.tail_end - at < static_cast<std::int64_t>(size))
       size = static_cast<std::size_t>(file.tail_end - at);
     int error = 0;
-    const long got = platform::read_file_at(rest, at, block, size, error);
+    const long got = file.fs->read_at(rest, at, block, size, error);
     if (got < 0) return error;
     if (got == 0) return 0;
     if (const int write_error = to.write(to.context, block, static_cast<std::size_t>(got)))

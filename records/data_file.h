@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/data_file.h"
+#include "platform/file_system.h"
 #include "records/bytes.h"
 #include "records/class_book.h"
 
@@ -40,6 +41,8 @@ inline file_result failure(int error) { return {file_status::failed, error}; }
 // through its conversion to GBK, a scratch file of its own, from which the
 // save copies those bytes too.
 struct data_file {
+  // The operations it was opened with, which read, copy and close it.
+  const platform::file_system* fs = nullptr;
   platform::file handle;            // the loaded file; closed when missing or done
   platform::file converted;         // the GBK form of a UTF-8 file; closed when none
   std::int64_t converted_read = 0;  // how far the load has read `converted`
@@ -57,10 +60,11 @@ enum class file_encoding {
   no_converter,   // looks like UTF-8, but the system cannot convert: read as it is
 };
 
-// Opens the data file at `path` for the load, following links, and notes its
-// identity. Returns ok, not_found (nothing is open then, and the identity
-// says there was no file), not_regular (nothing is kept open) or failed.
-file_result open_data_file(const char* path, data_file& file);
+// Opens the data file at `path` for the load through `fs`, following links,
+// and notes its identity. Returns ok, not_found (nothing is open then, and
+// the identity says there was no file), not_regular (nothing is kept open)
+// or failed.
+file_result open_data_file(const platform::file_system& fs, const char* path, data_file& file);
 
 // Reads the whole open file to tell whether it looks like UTF-8 (with or
 // without a byte-order mark), by the rule of utf8_scan. If so, converts it
@@ -89,8 +93,9 @@ void close_data_file(data_file& file);
 // Writes the current records, one "%s %d %d" line each, then, with
 // `with_tail`, the bytes beyond the table, to `sink`; or, where `direct` is
 // given, straight into that file, with the system's text line ends, which
-// also lets the system copy the rest from file to file. Returns 0, or the errno value of the write
-// or read that failed.
+// also lets the system copy the rest from file to file. The bytes beyond the
+// table, and a direct write, go through the operations `file` was opened
+// with. Returns 0, or the errno value of the write or read that failed.
 int write_records(const class_book& book, const data_file& file, bool with_tail, byte_sink sink,
                   const platform::file* direct = nullptr);
 

@@ -36,7 +36,8 @@ struct file_on_disk {
     for (int i = 0; text.size() < 300'000; ++i) text += "rest line " + std::to_string(i) + "\n";
     text += "no line break at the end";
     testing::write_file(folder.file("datain.txt"), text);
-    EXPECT_TRUE(open_data_file(folder.file("datain.txt").c_str(), file).is_ok());
+    EXPECT_TRUE(
+        open_data_file(platform::system_files(), folder.file("datain.txt").c_str(), file).is_ok());
     for (std::size_t at = 0; at < tail;) {
       const std::size_t end = text.find('\n', at) + 1;
       book.append_line(text.substr(at, end - at).c_str());
@@ -134,7 +135,7 @@ TEST(OpenDataFile, OpensOnlyARegularFile) {
   };
   for (const auto& c : cases) {
     data_file file;
-    const file_result r = open_data_file(dir.file(c.name).c_str(), file);
+    const file_result r = open_data_file(platform::system_files(), dir.file(c.name).c_str(), file);
     EXPECT_EQ(static_cast<int>(r.status), static_cast<int>(c.status)) << c.name;
     EXPECT_EQ(file.handle.is_open(), c.status == file_status::ok) << c.name;
     EXPECT_EQ(file.loaded.exists, c.status == file_status::ok) << c.name;

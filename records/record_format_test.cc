@@ -46,7 +46,8 @@ TEST(FormatNumber, WritesWhatPercentDWrites) {
 TEST(FormatDecimal, WritesWhatPercentLluWrites) {
   std::vector<std::uint64_t> values = {0, 1, 9, 10, 99, 100, UINT64_MAX, UINT64_MAX - 1};
   for (std::uint64_t power = 10; power <= UINT64_MAX / 10; power *= 10)
-    for (std::uint64_t v : {power - 1, power, power + 1, 2 * power, 9 * power + 9}) values.push_back(v);
+    for (std::uint64_t v : {power - 1, power, power + 1, 2 * power, 9 * power + 9})
+      values.push_back(v);
   values.push_back(10000000000000000000u - 1);
   values.push_back(10000000000000000000u);
   std::uint64_t x = 99;

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/save_files.h"
+#include "platform/common.h"
+#include "platform/file_system.h"
 
 namespace quillmark {
 namespace {
@@ -25,9 +26,9 @@ file_result from_errno(int error) { return error == 0 ? file_result{} : failure(
 // The first identity check, before anything is written: the name in the held
 // folder holds the loaded file, unchanged. Fills `old`, whose attributes the
 // new file takes.
-file_result check_name(const platform::data_folder& folder, const data_file& loaded,
-                       platform::old_file& old) {
-  if (const int error = platform::look_at_name(folder, old)) return failure(error);
+file_result check_name(const platform::file_system& fs, const platform::data_folder& folder,
+                       const data_file& loaded, platform::old_file& old) {
+  if (const int error = fs.look_at_name(folder, old)) return failure(error);
   if (!(old.identity == loaded.loaded)) return {file_status::changed, 0};
   return {};
 }
@@ -37,39 +38,55 @@ file_result check_name(const platform::data_folder& folder, const data_file& loa
 // and by name in the held folder, is the loaded file, unchanged. The bytes
 // beyond the table were copied from the loaded file while it was as loaded
 // only if it still is.
-file_result check_place(const char* path, const platform::data_folder& folder,
-                        const data_file& loaded, platform::old_file& old) {
+file_result check_place(const platform::file_system& fs, const char* path,
+                        const platform::data_folder& folder, const data_file& loaded,
+                        platform::old_file& old) {
   bool same = false;
-  if (const int error = platform::still_leads_to(path, folder, same)) return failure(error);
+  if (const int error = fs.still_leads_to(path, folder, same)) return failure(error);
   if (!same) return {file_status::changed, 0};
   platform::file_identity by_path;
-  if (const int error = platform::look_at_path(path, by_path)) return failure(error);
+  if (const int error = fs.look_at_path(path, by_path)) return failure(error);
   if (!(by_path == loaded.loaded)) return {file_status::changed, 0};
-  return check_name(folder, loaded, old);
-}
-
-int write_to_file(void* context, const char* data, std::size_t size) {
-  return platform::write_file(*static_cast<platform::file*>(context), data, size);
+  return check_name(fs, folder, loaded, old);
 }
 
 // Writes the records into the open new file and puts it on disk.
-int write_new(platform::file& f, const class_book& book, const data_file& loaded, bool tail) {
-  const int error = write_records(book, loaded, tail, {write_to_file, &f}, &f);
-  return error != 0 ? error : platform::sync_file(f);
+int write_new(const platform::file_system& fs, platform::file& f, const class_book& book,
+              const data_file& loaded, bool tail) {
+  const int error = write_records(book, loaded, tail, {}, &f);
+  return error != 0 ? error : fs.sync(f);
+}
+
+// Runs step(), which renames onto, replaces or removes `target`, again while
+// it fails in a way that a short wait may mend, waiting a little longer each
+// time. Returns 0 or the errno value of the last attempt.
+template <class Step>
+int with_retries(const platform::file_system& fs, const char* target, Step step) {
+  for (int attempt = 0;; ++attempt) {
+    const int error = step();
+    if (error == 0 || attempt >= fs.retries || !fs.worth_retrying(target, error)) return error;
+    fs.pause(25 * (attempt + 1));
+  }
+}
+
+// Removes a file this save made and no longer needs.
+void remove_made(const platform::file_system& fs, const platform::data_folder* folder,
+                 const char* name) {
+  with_retries(fs, name, [&] { return fs.remove(folder, name); });
 }
 
 // Copies the old file in `folder` into `to` and puts the copy on disk, when
 // the old file is still the loaded one, unchanged.
-file_result copy_old(platform::file& to, const platform::data_folder& folder,
-                     const data_file& loaded) {
+file_result copy_old(const platform::file_system& fs, platform::file& to,
+                     const platform::data_folder& folder, const data_file& loaded) {
   platform::file from;
-  if (const int error = platform::open_old(folder, from)) return failure(error);
+  if (const int error = fs.open_old(folder, from)) return failure(error);
   platform::file_identity now;
-  file_result result = from_errno(platform::identity_of(from, now));
+  file_result result = from_errno(fs.identity_of(from, now));
   if (result.is_ok() && !(now == loaded.loaded)) result = {file_status::changed, 0};
-  if (result.is_ok()) result = from_errno(platform::copy_rest(from, 0, -1, to));
-  platform::close_file(from);
-  if (result.is_ok()) result = from_errno(platform::sync_file(to));
+  if (result.is_ok()) result = from_errno(fs.copy_rest(from, 0, -1, to));
+  fs.close(from);
+  if (result.is_ok()) result = from_errno(fs.sync(to));
   return result;
 }
 
@@ -88,114 +105,118 @@ void note_dropped(void* context, const char* name) {
 // and hands it to fill(file), which writes it and puts it on disk. Its name
 // goes to `name`. On failure no file is left.
 template <class Fill>
-file_result create_filled(const platform::data_folder* folder, const char* prefix,
-                          const platform::old_file* old, save_result& notes,
+file_result create_filled(const platform::file_system& fs, const platform::data_folder* folder,
+                          const char* prefix, const platform::old_file* old, save_result& notes,
                           char (&name)[path_capacity], Fill fill) {
   platform::file f;
-  if (const int error = platform::create_new_file(folder, prefix, name, f)) return failure(error);
+  if (const int error = fs.create_new(folder, prefix, name, f)) return failure(error);
   file_result result =
-      from_errno(old != nullptr ? platform::take_attributes(*folder, f, *old, note_dropped, &notes)
-                                : platform::make_private(f));
+      from_errno(old != nullptr ? fs.take_attributes(*folder, f, *old, note_dropped, &notes)
+                                : fs.make_private(f));
   if (result.is_ok()) result = fill(f);
-  const int close_error = platform::close_file(f);
+  const int close_error = fs.close(f);
   if (result.is_ok()) result = from_errno(close_error);
-  if (!result.is_ok()) platform::remove_file(folder, name);
+  if (!result.is_ok()) remove_made(fs, folder, name);
   return result;
 }
 
 // A new file in `folder`, named after the data file with the saving infix,
 // with the old file's attributes, filled by fill(file).
 template <class Fill>
-file_result make_new_file(const platform::data_folder& folder, const platform::old_file& old,
-                          save_result& notes, char (&temporary)[path_capacity], Fill fill) {
+file_result make_new_file(const platform::file_system& fs, const platform::data_folder& folder,
+                          const platform::old_file& old, save_result& notes,
+                          char (&temporary)[path_capacity], Fill fill) {
   char prefix[path_capacity];
   if (!join(prefix, folder.name, platform::saving_infix)) return failure(ENAMETOOLONG);
-  return create_filled(&folder, prefix, &old, notes, temporary, fill);
+  return create_filled(fs, &folder, prefix, &old, notes, temporary, fill);
 }
 
 // Keeps the old file as `name`.bak beside it, replacing an older copy: a
 // copy of its bytes, not a second name for it, so that a program still
 // writing into the old file afterwards cannot change the copy.
-file_result keep_old_copy(const platform::data_folder& folder, const data_file& loaded,
-                          const platform::old_file& old) {
+file_result keep_old_copy(const platform::file_system& fs, const platform::data_folder& folder,
+                          const data_file& loaded, const platform::old_file& old) {
   char temporary[path_capacity], backup[path_capacity];
   if (!join(backup, folder.name, backup_suffix)) return failure(ENAMETOOLONG);
   // The copy's attributes were told of already, for the new file.
   static save_result unheard;
-  file_result result = make_new_file(folder, old, unheard, temporary, [&](platform::file& f) {
-    return copy_old(f, folder, loaded);
+  file_result result = make_new_file(fs, folder, old, unheard, temporary, [&](platform::file& f) {
+    return copy_old(fs, f, folder, loaded);
   });
   if (result.is_ok()) {
-    result = from_errno(platform::rename_in_folder(folder, temporary, backup));
-    if (!result.is_ok()) platform::remove_file(&folder, temporary);
+    result =
+        from_errno(with_retries(fs, backup, [&] { return fs.rename(folder, temporary, backup); }));
+    if (!result.is_ok()) remove_made(fs, &folder, temporary);
   }
   return result;
 }
 
 // Renames the new file over the old one; where there was none, only if there
 // still is none.
-file_result rename_into_place(const platform::data_folder& folder, const char* temporary,
-                              const platform::old_file& old) {
-  const int error = platform::put_in_place(folder, temporary, old.identity.exists);
+file_result rename_into_place(const platform::file_system& fs, const platform::data_folder& folder,
+                              const char* temporary, const platform::old_file& old) {
+  const int error = with_retries(
+      fs, folder.name, [&] { return fs.put_in_place(folder, temporary, old.identity.exists); });
   if (error == EEXIST && !old.identity.exists) return {file_status::changed, 0};
   return from_errno(error);
 }
 
-file_result replace(const char* path, const platform::data_folder& folder, const class_book& book,
+file_result replace(const platform::file_system& fs, const char* path,
+                    const platform::data_folder& folder, const class_book& book,
                     const data_file& loaded, bool keep_backup, save_result& result) {
   if (folder.handle == -1) return failure(folder.open_error);
   platform::old_file old;
-  if (file_result checked = check_name(folder, loaded, old); !checked.is_ok()) return checked;
+  if (file_result checked = check_name(fs, folder, loaded, old); !checked.is_ok()) return checked;
   char temporary[path_capacity];
   if (file_result made =
-          make_new_file(folder, old, result, temporary,
+          make_new_file(fs, folder, old, result, temporary,
                         [&](platform::file& f) {
-                          return from_errno(write_new(f, book, loaded, has_tail(loaded)));
+                          return from_errno(write_new(fs, f, book, loaded, has_tail(loaded)));
                         });
       !made.is_ok())
     return made;
-  file_result outcome = check_place(path, folder, loaded, old);
+  file_result outcome = check_place(fs, path, folder, loaded, old);
   if (outcome.is_ok() && keep_backup && old.identity.exists) {
-    outcome = keep_old_copy(folder, loaded, old);
+    outcome = keep_old_copy(fs, folder, loaded, old);
     if (outcome.is_ok() && !join(result.backup, folder.shown, folder.name, backup_suffix))
       result.backup[0] = '\0';
   }
-  if (outcome.is_ok()) outcome = rename_into_place(folder, temporary, old);
+  if (outcome.is_ok()) outcome = rename_into_place(fs, folder, temporary, old);
   if (!outcome.is_ok()) {
-    platform::remove_file(&folder, temporary);
+    remove_made(fs, &folder, temporary);
     result.backup[0] = '\0';
     return outcome;
   }
   // The file is replaced by now; flushing the folder only makes the rename
   // outlive a crash, so a failure here is not reported.
-  platform::sync_folder(folder);
+  fs.sync_folder(folder);
   return {};
 }
 
 // True when the loaded file still holds the bytes beyond the table as they
 // were at the load.
-bool loaded_tail_intact(const data_file& loaded) {
+bool loaded_tail_intact(const platform::file_system& fs, const data_file& loaded) {
   if (!has_tail(loaded)) return false;
   platform::file_identity now;
-  return platform::identity_of(loaded.handle, now) == 0 && now == loaded.loaded;
+  return fs.identity_of(loaded.handle, now) == 0 && now == loaded.loaded;
 }
 
 // Writes the records to a new recovery file, in the working folder or else
 // in the temporary folder, and names it in `result.recovery`.
-void recover(const char* path, const class_book& book, const data_file& loaded,
-             save_result& result) {
-  result.tail_intact = loaded_tail_intact(loaded);
+void recover(const platform::file_system& fs, const char* path, const class_book& book,
+             const data_file& loaded, save_result& result) {
+  result.tail_intact = loaded_tail_intact(fs, loaded);
   const char* slash = std::strrchr(path, '/');
   const char* base = slash != nullptr ? slash + 1 : path;
   const struct {
     const char* folder;
     const char* name;
-  } places[] = {{"", path}, {platform::temporary_folder(), base}};
+  } places[] = {{"", path}, {fs.temporary_folder(), base}};
   for (const auto& place : places) {
     char prefix[path_capacity], name[path_capacity];
     if (!join(prefix, place.folder, place.name, recovery_infix)) continue;
-    if (!create_filled(nullptr, prefix, nullptr, result, name, [&](platform::file& f) {
-           return from_errno(write_new(f, book, loaded, result.tail_intact));
+    if (!create_filled(fs, nullptr, prefix, nullptr, result, name, [&](platform::file& f) {
+           return from_errno(write_new(fs, f, book, loaded, result.tail_intact));
          }).is_ok())
       continue;
     std::memcpy(result.recovery, name, sizeof name);
@@ -210,11 +231,41 @@ int write_unsaved(byte_sink sink, const class_book& book, const data_file& loade
   return write_records(book, loaded, tail_intact, sink);
 }
 
-void save_data_file(const char* path, const platform::data_folder& folder, const class_book& book,
+void save_data_file(const platform::file_system& fs, const char* path,
+                    const platform::data_folder& folder, const class_book& book,
                     const data_file& loaded, bool keep_backup, save_result& result) {
   result = save_result{};
-  result.outcome = replace(path, folder, book, loaded, keep_backup, result);
-  if (!result.outcome.is_ok()) recover(path, book, loaded, result);
+  result.outcome = replace(fs, path, folder, book, loaded, keep_backup, result);
+  if (!result.outcome.is_ok()) recover(fs, path, book, loaded, result);
+}
+
+namespace {
+
+struct cleanup {
+  const platform::file_system& fs;
+  const platform::data_folder& folder;
+  void (*removed)(void* context, const char* name);
+  void* context;
+};
+
+void remove_if_leftover(void* context, const platform::folder_entry& entry) {
+  const cleanup& c = *static_cast<const cleanup*>(context);
+  // Only a regular file of this user's: another user's file in a shared
+  // folder, or a link of any name, is not a leftover of this program.
+  if (!entry.regular || !entry.owned || !platform::is_leftover_name(entry.name, c.folder.name))
+    return;
+  if (c.fs.remove(&c.folder, entry.name) == 0) c.removed(c.context, entry.name);
+}
+
+}  // namespace
+
+void remove_leftovers(const platform::file_system& fs, const platform::data_folder& folder,
+                      void (*removed)(void* context, const char* name), void* context) {
+  if (folder.handle == -1) return;
+  char prefix[path_capacity];
+  if (!join(prefix, folder.name, platform::saving_infix)) return;
+  cleanup c{fs, folder, removed, context};
+  fs.list(folder, prefix, remove_if_leftover, &c);
 }
 
 }  // namespace quillmark

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/data_folder.h"
+#include "platform/file_system.h"
 #include "records/bytes.h"
 #include "records/class_book.h"
 #include "records/data_file.h"
@@ -31,12 +32,14 @@ struct save_result {
   std::size_t dropped_size = 0;  // bytes of dropped_attributes in use
 };
 
-// Replaces the data file that `path` leads to, in `folder`, with the current
+// Replaces, through `fs`, the data file that `path` leads to, in `folder`, with the current
 // records, followed by the bytes beyond the table that `loaded` still holds.
 // The file is replaced only when `path` still leads to `folder` and to the
 // loaded file, unchanged. The new content goes to a temporary file in the
 // folder, gets the old file's owner, group (where the system allows) and
-// permission bits, is flushed to disk and renamed over the old one. With
+// permission bits, is flushed to disk and renamed over the old one; a rename
+// or removal that another program's open file holds up is tried again for a
+// while. With
 // `keep_backup`, a copy of the old file is first made beside it under its
 // name and ".bak" (replacing an older copy); if the copy cannot be made, the
 // save fails.
@@ -44,8 +47,16 @@ struct save_result {
 // records are written to a new file of mode 0600, "datain.txt.unsaved-" and
 // six letters or digits in the working folder, or else in the system's
 // temporary folder.
-void save_data_file(const char* path, const platform::data_folder& folder, const class_book& book,
+void save_data_file(const platform::file_system& fs, const char* path,
+                    const platform::data_folder& folder, const class_book& book,
                     const data_file& loaded, bool keep_backup, save_result& result);
+
+// Removes, through `fs`, what killed saves left in the held folder: regular
+// files of this user's named after the data file, the saving infix and six
+// letters or digits. Calls removed(context, name) for each. Only safe with
+// the folder's lock held.
+void remove_leftovers(const platform::file_system& fs, const platform::data_folder& folder,
+                      void (*removed)(void* context, const char* name), void* context);
 
 // Writes what a failed save would have written to `sink`: the records, with
 // the bytes beyond the table only when `tail_intact`. Returns 0 or an errno

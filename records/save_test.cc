@@ -41,7 +41,7 @@ struct loaded_file {
   data_file file;
   explicit loaded_file(const std::string& path, std::int64_t tail = -1) {
     EXPECT_EQ(platform::find_data_folder(path.c_str(), folder), 0) << path;
-    const file_result opened = open_data_file(path.c_str(), file);
+    const file_result opened = open_data_file(platform::system_files(), path.c_str(), file);
     EXPECT_TRUE(opened.is_ok() || opened.status == file_status::not_found) << path;
     note_tail(file, tail, -1, tail >= 0);
   }
@@ -54,7 +54,7 @@ struct loaded_file {
 
   save_result save(const char* path, const class_book& book, bool keep_backup) {
     save_result r;
-    save_data_file(path, folder, book, file, keep_backup, r);
+    save_data_file(platform::system_files(), path, folder, book, file, keep_backup, r);
     return r;
   }
 };

@@ -167,31 +167,38 @@ lock_outcome lock_data_folder(const data_folder& folder) {
   return outcome;
 }
 
-void remove_leftovers(const data_folder& folder, void (*removed)(void* context, const char* name),
-                      void* context) {
-  if (folder.handle < 0) return;
+int list_folder(const data_folder& folder, const char* prefix,
+                void (*each)(void* context, const folder_entry& entry), void* context) {
+  if (folder.handle < 0) return folder.open_error;
   // A descriptor of its own, so that reading the folder moves no offset the
   // held one shares, and closing the listing keeps the lock.
   const int fd = openat(fd_of(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return errno;
   // The entries straight from the kernel into a buffer on the stack, read as
   // bytes: each entry's length and name at their offsets in a dirent64.
   alignas(dirent64) char entries[8192];
+  int error = 0;
   for (;;) {
     const ssize_t size = getdents64(fd, entries, sizeof entries);
+    if (size < 0) error = errno;
     if (size <= 0) break;
     for (ssize_t at = 0; at < size;) {
       decltype(dirent64::d_reclen) length;
       std::memcpy(&length, entries + at + offsetof(dirent64, d_reclen), sizeof length);
-      const char* name = entries + at + offsetof(dirent64, d_name);
+      folder_entry entry;
+      entry.name = entries + at + offsetof(dirent64, d_name);
       at += length;
-      if (!is_leftover_name(name, folder.name)) continue;
+      if (std::strncmp(entry.name, prefix, std::strlen(prefix)) != 0) continue;
       struct stat st;
-      if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-      if (unlinkat(fd, name, 0) == 0) removed(context, name);
+      if (fstatat(fd, entry.name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        entry.regular = S_ISREG(st.st_mode);
+        entry.owned = st.st_uid == geteuid();
+      }
+      each(context, entry);
     }
   }
   close(fd);
+  return error;
 }
 
 int folder_write_error(const data_folder& folder) {

@@ -1,6 +1,8 @@
 // The folder of the data file on POSIX: found through links, locked once,
 // cleared of a killed run's leftovers.
 #include "platform/data_folder.h"
+#include "platform/file_system.h"
+#include "records/save.h"
 
 #include <unistd.h>
 
@@ -127,8 +129,8 @@ TEST(DataFolder, LeftoversAreFoundInALargeFolder) {
   data_folder folder;
   ASSERT_EQ(find_data_folder(dir.file("datain.txt").c_str(), folder), 0);
   std::vector<std::string> removed;
-  remove_leftovers(
-      folder,
+  quillmark::remove_leftovers(
+      system_files(), folder,
       [](void* context, const char* name) {
         static_cast<std::vector<std::string>*>(context)->push_back(name);
       },

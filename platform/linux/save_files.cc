@@ -223,10 +223,23 @@ int rename_in_folder(const data_folder& folder, const char* from, const char* to
   return renameat(fd_of(folder), from, fd_of(folder), to) == 0 ? 0 : errno;
 }
 
-void remove_file(const data_folder* folder, const char* name) { unlinkat(at_of(folder), name, 0); }
+int remove_file(const data_folder* folder, const char* name) {
+  return unlinkat(at_of(folder), name, 0) == 0 ? 0 : errno;
+}
 
-void sync_folder(const data_folder& folder) { fsync(fd_of(folder)); }
+int sync_folder(const data_folder& folder) { return fsync(fd_of(folder)) == 0 ? 0 : errno; }
 
 const char* temporary_folder() { return "/tmp/"; }
+
+// A rename or an unlink here either happens or fails for good.
+bool worth_retrying(const char*, int) { return false; }
+
+int step_retries() { return 0; }
+
+void pause_for(int milliseconds) {
+  timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
 
 }  // namespace quillmark::platform

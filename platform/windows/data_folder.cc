@@ -115,23 +115,35 @@ lock_outcome lock_data_folder(const data_folder& folder) {
   return outcome;
 }
 
-void remove_leftovers(const data_folder& folder, void (*removed)(void* context, const char* name),
-                      void* context) {
-  if (folder.handle == -1) return;
-  char pattern[name_capacity + sizeof saving_infix + 1];
-  std::snprintf(pattern, sizeof pattern, "%s%s*", folder.name, saving_infix);
-  WIN32_FIND_DATAA entry;
-  const HANDLE search = FindFirstFileA(pattern, &entry);
-  if (search == INVALID_HANDLE_VALUE) return;
+int list_folder(const data_folder& folder, const char* prefix,
+                void (*each)(void* context, const folder_entry& entry), void* context) {
+  if (folder.handle == -1) return folder.open_error;
+  char pattern[path_capacity];
+  const int length = std::snprintf(pattern, sizeof pattern, "%s*", prefix);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof pattern) return ENAMETOOLONG;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(pattern, &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND ? 0 : errno_from(code);
+  }
   do {
-    // The pattern also matches short 8.3 names; the long name must match.
-    if (!is_leftover_name(entry.cFileName, folder.name)) continue;
     constexpr DWORD not_regular =
         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-    if ((entry.dwFileAttributes & not_regular) != 0) continue;
-    if (DeleteFileA(entry.cFileName)) removed(context, entry.cFileName);
-  } while (FindNextFileA(search, &entry));
+    // The pattern also matches short 8.3 names; the long name is the one
+    // that counts.
+    if (std::strncmp(found.cFileName, prefix, std::strlen(prefix)) != 0) continue;
+    folder_entry entry;
+    entry.name = found.cFileName;
+    entry.regular = (found.dwFileAttributes & not_regular) == 0;
+    // The folder's access list decides who may remove what; the name alone
+    // tells a leftover of this program.
+    entry.owned = true;
+    each(context, entry);
+  } while (FindNextFileA(search, &found));
+  const DWORD code = GetLastError();
   FindClose(search);
+  return code == ERROR_NO_MORE_FILES ? 0 : errno_from(code);
 }
 
 int folder_write_error(const data_folder& folder) {

@@ -55,24 +55,14 @@ bool read_only(const wchar_t* name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-// Runs `step` until it succeeds or fails for a reason that waiting does not
-// mend. A virus scanner or the search indexer opens a new or replaced file
-// for a moment: a sharing violation or access denied is tried again for
-// about two seconds (as SQLite and Git for Windows do), unless `target` is
-// read-only, which no waiting changes. Returns 0 or an errno value.
-template <class Step>
-int with_retries(const wchar_t* target, Step step) {
-  constexpr int retries = 12;  // 25 ms, 50 ms, ... 300 ms: 1.95 s in all
-  for (int attempt = 0;; ++attempt) {
-    if (step()) return 0;
-    const DWORD code = GetLastError();
-    if (code == ERROR_ACCESS_DENIED && read_only(target)) return EACCES;
-    const bool passing = code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED ||
-                         code == ERROR_LOCK_VIOLATION || code == ERROR_UNABLE_TO_REMOVE_REPLACED ||
-                         code == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
-    if (!passing || attempt == retries) return errno_from(code);
-    Sleep(static_cast<DWORD>(25 * (attempt + 1)));
-  }
+// The errno value of a failed rename or replace onto `target`. The replace
+// fails to remove the replaced file, or to move the new one, when another
+// program has one of them open: that is reported as the sharing violation it
+// is.
+int step_error(DWORD code) {
+  if (code == ERROR_UNABLE_TO_REMOVE_REPLACED || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+    return EBUSY;
+  return errno_from(code);
 }
 
 }  // namespace
@@ -138,29 +128,29 @@ int put_in_place(const data_folder& folder, const char* temporary, bool old_exis
   release_data_file_guard();
   if (!old_exists) {
     // Without MOVEFILE_REPLACE_EXISTING: a file made meanwhile gives EEXIST.
-    return with_retries(target,
-                        [&] { return MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH) != 0; });
+    if (MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH)) return 0;
+    return step_error(GetLastError());
   }
   if (read_only(target)) return EACCES;
-  return with_retries(target, [&] {
-    return ReplaceFileW(target, source, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                        nullptr) != 0;
-  });
+  if (ReplaceFileW(target, source, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    return 0;
+  return step_error(GetLastError());
 }
 
 int rename_in_folder(const data_folder&, const char* from, const char* to) {
   wchar_t target[path_capacity], source[path_capacity];
   if (!widen(to, target) || !widen(from, source)) return ENAMETOOLONG;
-  return with_retries(target, [&] {
-    return MoveFileExW(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  });
+  if (MoveFileExW(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  return step_error(GetLastError());
 }
 
-void remove_file(const data_folder*, const char* name) { DeleteFileA(name); }
+int remove_file(const data_folder*, const char* name) {
+  return DeleteFileA(name) ? 0 : errno_from(GetLastError());
+}
 
 // NTFS journals the rename itself: once MoveFileExW or ReplaceFileW returns,
 // it outlives a crash.
-void sync_folder(const data_folder&) {}
+int sync_folder(const data_folder&) { return 0; }
 
 const char* temporary_folder() {
   static char folder[MAX_PATH + 1];
@@ -168,5 +158,20 @@ const char* temporary_folder() {
   if (length == 0 || length >= sizeof folder) return "";
   return folder;
 }
+
+// A virus scanner or the search indexer opens a new or replaced file for a
+// moment: a sharing violation, or access denied on a file that is not
+// read-only (one pending deletion), passes, and is worth about two seconds
+// of waiting, as SQLite and Git for Windows find. A read-only file stays so.
+bool worth_retrying(const char* target, int error) {
+  if (error == EBUSY) return true;
+  if (error != EACCES) return false;
+  wchar_t name[path_capacity];
+  return widen(target, name) && !read_only(name);
+}
+
+int step_retries() { return 12; }  // 25 ms, 50 ms, ... 300 ms: 1.95 s in all
+
+void pause_for(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
 }  // namespace quillmark::platform
