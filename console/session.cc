@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/command_line.h"
+#include "console/line_reads.h"
 #include "console/load.h"
 #include "console/output.h"
 #include "console/reasons.h"
@@ -121,7 +122,23 @@ bool warn_if_unsaveable(const platform::file_system& fs, const platform::data_fo
   }
   const int error = fs.folder_write_error(folder);
   if (error != 0) report_error(err, texts::cannot_save_here, failure(error));
+  // It may be closed before the save; if not, the save asks.
+  if (error == 0 && fs.held_open(folder)) put(err, texts::held_open);
   return error == 0;
+}
+
+// At the save, when another program still holds datain.txt: asks the
+// teacher at the console to close it. True for another try; false for the
+// recovery file, on "q" or "Q" alone, at the end of input (a closed window
+// ends it too) and when nobody is at a console.
+bool ask_to_retry(void* context) {
+  const console& io = *static_cast<const console*>(context);
+  if (!platform::is_terminal(platform::standard::input) || platform::hung_up()) return false;
+  io.out.flush();
+  put(io.err, texts::close_and_retry);
+  io.err.flush();
+  if (!read_command_line(io.in, book.line_buffer)) return false;
+  return !holds(book.line_buffer, "q") && !holds(book.line_buffer, "Q");
 }
 
 int write_to_stream(void* context, const char* data, std::size_t size) {
@@ -145,10 +162,12 @@ void report_save_failure(output_stream& err, const save_result& saved, const dat
 // Saves the book with the events that end the program held, so that a save
 // is never cut in half: they wait until the file is replaced or the failed
 // save has cleaned up and written its recovery file.
-void save(const claim& held, const data_file& file, bool keep_backup, save_result& saved) {
+void save(const claim& held, const data_file& file, bool keep_backup, console io,
+          save_result& saved) {
   forget_changes();
   platform::hold_stop_signals();
-  save_data_file(*held.fs, data_file_name, held.folder, book, file, keep_backup, saved);
+  save_data_file(*held.fs, data_file_name, held.folder, book, file, keep_backup, saved,
+                 {ask_to_retry, &io});
   platform::release_stop_signals();
 }
 
@@ -184,7 +203,7 @@ int run_session(int argc, char** argv, command_loop_function loop, const platfor
   put(io.out, texts::load_done);
   loop(book, io);
   save_result& saved = save_outcome;
-  save(held, file, keep_backup, saved);
+  save(held, file, keep_backup, io, saved);
   int status = 0;
   if (!saved.outcome.is_ok()) {
     io.out.flush();

@@ -79,4 +79,10 @@ int folder_write_error(const data_folder& folder);
 // replaced like any other).
 bool has_read_only_attribute(const data_folder& folder);
 
+// True when another program has the data file open without letting it be
+// deleted, as a C program's fopen does on Windows, so that no save can
+// replace it while it stays open: found by opening it for deletion, and
+// closing that at once. Linux has no such sharing.
+bool is_held_open(const data_folder& folder);
+
 }  // namespace quillmark::platform

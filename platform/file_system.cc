@@ -20,6 +20,7 @@ const file_system real = {
     .list = list_folder,
     .folder_write_error = folder_write_error,
     .read_only_attribute = has_read_only_attribute,
+    .held_open = is_held_open,
     .look_at_name = look_at_name,
     .look_at_path = look_at_path,
     .create_new = create_new_file,

@@ -35,6 +35,7 @@ struct file_system {
               void (*each)(void* context, const folder_entry& entry), void* context);
   int (*folder_write_error)(const data_folder& folder);
   bool (*read_only_attribute)(const data_folder& folder);
+  bool (*held_open)(const data_folder& folder);
 
   // The save's steps.
   int (*look_at_name)(const data_folder& folder, old_file& old);

@@ -8,17 +8,19 @@
 namespace quillmark {
 namespace {
 
-long read_source(void* context, char* buffer, std::size_t size, int& error) {
-  data_file& file = *static_cast<data_file*>(context);
-  if (!file.converted.is_open()) return file.fs->read(file.handle, buffer, size, error);
-  const long got = file.fs->read_at(file.converted, file.converted_read, buffer, size, error);
-  if (got > 0) file.converted_read += got;
-  return got;
-}
-
-// The file the bytes beyond the table are copied from.
+// The file the load reads, and the save copies the bytes beyond the table
+// from: the data file itself, or its conversion to GBK.
 platform::file rest_of(const data_file& file) {
   return file.converted.is_open() ? file.converted : file.handle;
+}
+
+long read_source(void* context, char* buffer, std::size_t size, int& error) {
+  // At an offset, since the scan for the encoding has read the file before
+  // (and on Windows a read at an offset moves the file's position).
+  data_file& file = *static_cast<data_file*>(context);
+  const long got = file.fs->read_at(rest_of(file), file.read_offset, buffer, size, error);
+  if (got > 0) file.read_offset += got;
+  return got;
 }
 
 // A file to write straight into, and the operations to write with.
@@ -222,7 +224,6 @@ file_result take_encoding(data_file& file, file_encoding& encoding) {
   const file_result converted = convert.run(file.handle);
   if (converted.is_ok() && convert.no_form == 0 && !convert.unavailable) {
     file.converted = scratch;
-    file.converted_read = 0;
     encoding = file_encoding::converted;
     return {};
   }

@@ -43,12 +43,12 @@ inline file_result failure(int error) { return {file_status::failed, error}; }
 struct data_file {
   // The operations it was opened with, which read, copy and close it.
   const platform::file_system* fs = nullptr;
-  platform::file handle;            // the loaded file; closed when missing or done
-  platform::file converted;         // the GBK form of a UTF-8 file; closed when none
-  std::int64_t converted_read = 0;  // how far the load has read `converted`
-  std::int64_t tail_offset = -1;    // where the bytes not read in begin; -1: none
-  std::int64_t tail_end = -1;       // where they end, before an end-of-file mark; -1: at the end
-  platform::file_identity loaded;   // taken from the open file, before the first read
+  platform::file handle;           // the loaded file; closed when missing or done
+  platform::file converted;        // the GBK form of a UTF-8 file, read instead; or none
+  std::int64_t read_offset = 0;    // how far the load has read
+  std::int64_t tail_offset = -1;   // where the bytes not read in begin; -1: none
+  std::int64_t tail_end = -1;      // where they end, before an end-of-file mark; -1: at the end
+  platform::file_identity loaded;  // taken from the open file, before the first read
 };
 
 // What the load makes of the encoding of the open data file.

@@ -161,9 +161,18 @@ file_result rename_into_place(const platform::file_system& fs, const platform::d
   return from_errno(error);
 }
 
+// True when the replace failed because another program still holds the old
+// file: a sharing violation, which waiting might have mended and did not.
+bool held_by_another(const platform::file_system& fs, const platform::data_folder& folder,
+                     const file_result& outcome) {
+  return outcome.status == file_status::failed && outcome.error == EBUSY &&
+         fs.worth_retrying(folder.name, EBUSY);
+}
+
 file_result replace(const platform::file_system& fs, const char* path,
                     const platform::data_folder& folder, const class_book& book,
-                    const data_file& loaded, bool keep_backup, save_result& result) {
+                    const data_file& loaded, bool keep_backup, save_result& result,
+                    held_answer held) {
   if (folder.handle == -1) return failure(folder.open_error);
   platform::old_file old;
   if (file_result checked = check_name(fs, folder, loaded, old); !checked.is_ok()) return checked;
@@ -182,6 +191,12 @@ file_result replace(const platform::file_system& fs, const char* path,
       result.backup[0] = '\0';
   }
   if (outcome.is_ok()) outcome = rename_into_place(fs, folder, temporary, old);
+  // The teacher may close the other program and have the save try again;
+  // the file is checked again first, since that program may have changed it.
+  while (held_by_another(fs, folder, outcome) && held.ask != nullptr && held.ask(held.context)) {
+    outcome = check_place(fs, path, folder, loaded, old);
+    if (outcome.is_ok()) outcome = rename_into_place(fs, folder, temporary, old);
+  }
   if (!outcome.is_ok()) {
     remove_made(fs, &folder, temporary);
     result.backup[0] = '\0';
@@ -233,9 +248,10 @@ int write_unsaved(byte_sink sink, const class_book& book, const data_file& loade
 
 void save_data_file(const platform::file_system& fs, const char* path,
                     const platform::data_folder& folder, const class_book& book,
-                    const data_file& loaded, bool keep_backup, save_result& result) {
+                    const data_file& loaded, bool keep_backup, save_result& result,
+                    held_answer held) {
   result = save_result{};
-  result.outcome = replace(fs, path, folder, book, loaded, keep_backup, result);
+  result.outcome = replace(fs, path, folder, book, loaded, keep_backup, result, held);
   if (!result.outcome.is_ok()) recover(fs, path, book, loaded, result);
 }
 

@@ -217,6 +217,4 @@ int folder_write_error(const data_folder& folder) {
   return 0;
 }
 
-bool has_read_only_attribute(const data_folder&) { return false; }
-
 }  // namespace quillmark::platform

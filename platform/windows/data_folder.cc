@@ -156,10 +156,4 @@ int folder_write_error(const data_folder& folder) {
   return 0;
 }
 
-bool has_read_only_attribute(const data_folder& folder) {
-  if (folder.handle == -1) return false;
-  const DWORD attributes = GetFileAttributesA(folder.name);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-}
-
 }  // namespace quillmark::platform
