@@ -137,7 +137,11 @@ bool ask_to_retry(void* context) {
   io.out.flush();
   put(io.err, texts::close_and_retry);
   io.err.flush();
-  if (!read_command_line(io.in, book.line_buffer)) return false;
+  const bool read = read_command_line(io.in, book.line_buffer);
+  // Ctrl+C while the question waits would end the program once the save is
+  // over, after the teacher has answered: it is ignored instead.
+  platform::forget_interrupt();
+  if (!read) return false;
   return !holds(book.line_buffer, "q") && !holds(book.line_buffer, "Q");
 }
 

@@ -74,6 +74,8 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
       {texts::no_gbk_form_prefix, "第"},
       {texts::no_gbk_form, "行含有GBK中没有的字符"},
       {texts::read_only_file, "注意：datain.txt是只读文件，退出时将另存\n"},
+      {texts::held_open, "注意：datain.txt正被另一个程序打开，关闭那个程序之后才能保存\n"},
+      {texts::close_and_retry, "datain.txt正被另一个程序使用，请关闭它后按回车键重试，输入q另存\n"},
       {texts::usage_details_man, "详细说明见 man quillmark\n"},
       {texts::usage_details_windows, "详细说明见使用说明.txt\n"},
       {texts::score_out_of_range_prefix, "注意：成绩"},

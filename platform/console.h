@@ -52,6 +52,11 @@ bool hung_up();
 void hold_stop_signals();
 void release_stop_signals();
 
+// While they are held: forgets an interrupt (Ctrl-C) that came meanwhile, so
+// that the release does not end the program for it. The save's question at
+// the console, which may wait a long time, ignores Ctrl-C so.
+void forget_interrupt();
+
 // True where the console shows and types GBK as it is (the Chinese Windows
 // console, set to code page 936 at start); false where a UTF-8 terminal
 // needs a converter such as luit between it and the program.

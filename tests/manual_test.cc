@@ -156,7 +156,8 @@ TEST(Manual, QuotesTheWindowsTextsInTheWindowsSection) {
     const std::size_t section = page.find(testing::gbk(windows_headings[i]));
     ASSERT_NE(section, std::string::npos) << pages[i] << " lacks: " << windows_headings[i];
     for (const std::string_view text : {texts::usage_start_windows, texts::usage_details_windows,
-                                        texts::read_only_file, texts::press_any_key})
+                                        texts::read_only_file, texts::held_open,
+                                        texts::close_and_retry, texts::press_any_key})
       EXPECT_NE(page.find(core(text), section), std::string::npos)
           << pages[i] << " lacks in its Windows section: " << core(text);
   }

@@ -288,6 +288,16 @@ void hold_stop_signals() {
 
 void release_stop_signals() { sigprocmask(SIG_SETMASK, &mask_before, nullptr); }
 
+void forget_interrupt() {
+  // A blocked signal waits, pending; taking it here is the end of it.
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  const timespec none{0, 0};
+  while (sigtimedwait(&interrupt, nullptr, &none) == SIGINT) {
+  }
+}
+
 bool start_line_editing(bool& echo) {
   echo = false;
   if (terminal_fd >= 0) return true;

@@ -389,6 +389,12 @@ void release_stop_signals() {
   }
 }
 
+void forget_interrupt() {
+  EnterCriticalSection(&stop_lock);
+  interrupt_pending.store(false);
+  LeaveCriticalSection(&stop_lock);
+}
+
 bool run_console_event(unsigned long event) {
   return on_console_event(static_cast<DWORD>(event)) != FALSE;
 }
