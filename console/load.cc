@@ -136,13 +136,16 @@ file_result load_records(input_stream& in, data_file& file, class_book& book, ou
     return failure(in.error());
   }
   note_tail(file, rest.offset, rest.end, rest.more);
-  if (has_tail(file)) put(err, texts::overflow);
+  if (has_tail(file) && (notes == nullptr || !notes->for_export)) put(err, texts::overflow);
   return {};
 }
 
 file_result load_data_file(const platform::file_system& fs, const char* path, data_file& file,
                            class_book& book, output_stream& err, load_notes* notes) {
-  if (notes != nullptr) *notes = load_notes{};
+  if (notes != nullptr) {
+    notes->lines_not_kept = 0;
+    notes->converted = false;
+  }
   const file_result opened = open_data_file(fs, path, file);
   if (!opened.is_ok()) return opened;
   file_encoding encoding = file_encoding::gbk;
@@ -159,7 +162,8 @@ file_result load_data_file(const platform::file_system& fs, const char* path, da
     case file_encoding::gbk:
       break;
     case file_encoding::converted:
-      put(err, texts::converted_from_utf8);
+      // An export saves nothing, so the note on the save is not its to give.
+      if (notes == nullptr || !notes->for_export) put(err, texts::converted_from_utf8);
       if (notes != nullptr) notes->converted = true;
       break;
     case file_encoding::gbk_after_all:

@@ -17,6 +17,9 @@ struct load_notes {
   // The file was UTF-8 and was read through its conversion to GBK; the save
   // keeps a copy of the old file.
   bool converted = false;
+  // Set by the caller for an export, which saves nothing: the records past
+  // the 100th are then the caller's to tell of, in its own words.
+  bool for_export = false;
 };
 
 // Appends one line, from the data file or typed in add mode, as a record,
@@ -37,7 +40,7 @@ file_result load_records(input_stream& in, data_file& file, class_book& book, ou
 // is converted to GBK first (take_encoding), which `err` is told of, as of a
 // file that looks like UTF-8 and is read as it is. Returns ok, not_found (an
 // empty class, nothing loaded), not_regular, no_gbk_form (nothing loaded)
-// or failed.
+// or failed. `notes`, when given, keeps its for_export.
 file_result load_data_file(const platform::file_system& fs, const char* path, data_file& file,
                            class_book& book, output_stream& err, load_notes* notes = nullptr);
 
