@@ -67,9 +67,15 @@ outcome in_memory(const seed& s) {
     EXPECT_TRUE(load_records(file_in, data, book, io.err, &notes).is_ok()) << s.name;
     (s.basic ? basic_command_loop : command_loop)(book, io);
   });
-  // The records, then the bytes beyond the table as the file holds them.
+  // The records, then the bytes beyond the table as the file holds them, up
+  // to an end-of-file mark.
   EXPECT_EQ(write_records(book, data, false, testing::string_sink(o.saved)), 0) << s.name;
-  if (has_tail(data)) o.saved += s.data_file.substr(static_cast<std::size_t>(data.tail_offset));
+  if (has_tail(data)) {
+    const auto from = static_cast<std::size_t>(data.tail_offset);
+    o.saved += s.data_file.substr(from, data.tail_end < 0
+                                            ? std::string::npos
+                                            : static_cast<std::size_t>(data.tail_end) - from);
+  }
   close_data_file(data);
   o.out = t.out;
   o.err = t.err;
