@@ -85,17 +85,18 @@ bool holds_private_use(std::string_view text) {
   return false;
 }
 
-// Reads the whole file with the two scans.
-file_result scan_whole(const platform::file_system& fs, platform::file f, utf8_scan& utf8,
-                       gbk_scan& gbk) {
+// Feeds the file to `scan` from its start, until its end or until
+// done(scan) says the rest cannot change the answer: a GBK file is known
+// for no UTF-8 at its first Chinese character, however long its rest.
+template <class Scan, class Done>
+file_result scan_file(const platform::file_system& fs, platform::file f, Scan& scan, Done done) {
   for (std::int64_t at = 0;;) {
     int error = 0;
     const long got = fs.read_at(f, at, in_block, sizeof in_block, error);
     if (got < 0) return failure(error);
     if (got == 0) return {};
-    const std::string_view bytes(in_block, static_cast<std::size_t>(got));
-    utf8.feed(bytes);
-    gbk.feed(bytes);
+    scan.feed(std::string_view(in_block, static_cast<std::size_t>(got)));
+    if (done(scan)) return {};
     at += got;
   }
 }
@@ -126,7 +127,8 @@ class converter {
       std::string_view text(in_block, whole);
       if (first && text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
       if (!text.empty() || got == 0) first = false;
-      if (const file_result converted = convert(text); !converted.is_ok() || no_form != 0)
+      if (const file_result converted = convert(text);
+          !converted.is_ok() || no_form != 0 || unavailable)
         return converted;
       carry = size - whole;
       std::memmove(in_block, in_block + whole, carry);
@@ -165,8 +167,9 @@ class converter {
           unavailable = true;
           return {};
       }
-      // What the converter wrote outside GBK's ranges (code page 936 writes
-      // the euro sign as the single byte 0x80) is no GBK form either.
+      // What the converter wrote outside GBK's ranges (code page 936 and the
+      // C library both write the euro sign as the single byte 0x80) is no
+      // GBK form either.
       gbk_scan gbk;
       gbk.feed(std::string_view(out_, written));
       if (!gbk.is_valid()) {
@@ -214,8 +217,9 @@ file_result open_data_file(const platform::file_system& fs, const char* path, da
 file_result take_encoding(data_file& file, file_encoding& encoding) {
   encoding = file_encoding::gbk;
   utf8_scan utf8;
-  gbk_scan gbk;
-  if (const file_result scanned = scan_whole(*file.fs, file.handle, utf8, gbk); !scanned.is_ok())
+  if (const file_result scanned =
+          scan_file(*file.fs, file.handle, utf8, [](const utf8_scan& s) { return s.ruled_out(); });
+      !scanned.is_ok())
     return scanned;
   if (!utf8.looks_like_utf8()) return {};
   platform::file scratch;
@@ -235,6 +239,11 @@ file_result take_encoding(data_file& file, file_encoding& encoding) {
   }
   // Bytes that are GBK as well may be a GBK file that happens to read as
   // UTF-8: in GBK, 稹啊 is one UTF-8 character that GBK has not.
+  gbk_scan gbk;
+  if (const file_result scanned =
+          scan_file(*file.fs, file.handle, gbk, [](const gbk_scan&) { return false; });
+      !scanned.is_ok())
+    return scanned;
   if (gbk.is_valid()) {
     encoding = file_encoding::gbk_after_all;
     return {};

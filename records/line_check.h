@@ -67,6 +67,10 @@ class utf8_scan {
   // bytes (a byte-order mark counts) is among them. Plain ASCII is not.
   bool looks_like_utf8() const { return valid_ && pending_ == 0 && wide_; }
 
+  // True once a byte was fed that no well-formed UTF-8 allows: no bytes fed
+  // later can make it look like UTF-8 again.
+  bool ruled_out() const { return !valid_; }
+
  private:
   bool valid_ = true;
   bool wide_ = false;          // a sequence of three or four bytes was seen
