@@ -1,5 +1,6 @@
 #include "console/load.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -29,34 +30,46 @@ bool at_end(input_stream& in) { return in.ahead().empty() && !in.refill(); }
 
 // The bytes of the file after the table's last record.
 struct rest_scan {
-  long long offset = 0;  // where they begin
-  long long end = -1;    // where they end before an end-of-file mark; -1: at the end
-  bool more = false;     // a byte among them, before the mark, is not white space
+  long long offset = 0;   // where they begin
+  std::int64_t end = -1;  // where they end before an end-of-file mark; -1: at the end
+  bool more = false;      // a byte among them, before the mark, is not white space
+  int error = 0;          // the errno value of a read of the file's end that failed
 };
 
-// Reads `in` to its end; the rest begins a line when `starts_line`.
-rest_scan scan_rest(input_stream& in, bool starts_line) {
+// Reads `in` from the end of the table's last record, which begins a line
+// when `starts_line`, only as far as the first byte that is neither white
+// space nor 0x1A: a rest of a gigabyte is not read here. Where there is such
+// a byte, the end of the file tells of the mark (end_before_mark). Where
+// there is none, the rest was read whole, and its last bytes tell.
+rest_scan scan_rest(input_stream& in, const data_file& file, bool starts_line) {
   rest_scan rest;
   rest.offset = in.position();
-  long long first_visible = -1;  // where the first byte that is not white space is
+  int marks = 0;  // 0x1A bytes read
   // The last four bytes, enough to tell a mark line from the mark of a line.
   char last[4];
   std::size_t kept = 0;
   for (int c; (c = in.get()) != -1;) {
-    if (first_visible < 0 && !is_space(c)) first_visible = in.position() - 1;
+    if (!is_space(c) && c != end_of_file_byte) {
+      rest.more = true;
+      rest.error = end_before_mark(file, rest.offset, starts_line, rest.end);
+      return rest;
+    }
+    if (c == end_of_file_byte) ++marks;
     if (kept == sizeof last) {
       std::memmove(last, last + 1, sizeof last - 1);
       --kept;
     }
     last[kept++] = static_cast<char>(c);
   }
-  const long long size = in.position();
+  if (marks == 0) return rest;
   // The bytes kept begin a line where they are the whole rest; else the
   // byte before them, which is kept too, tells.
+  const long long size = in.position();
   const bool whole = size - rest.offset == static_cast<long long>(kept);
   const std::size_t mark = end_mark_size(std::string_view(last, kept), whole && starts_line);
-  if (mark > 0) rest.end = size - static_cast<long long>(mark);
-  rest.more = first_visible >= 0 && first_visible < (mark > 0 ? rest.end : size);
+  // Only a 0x1A that is not the mark makes a record.
+  rest.more = marks > 1 || mark == 0;
+  if (rest.more && mark > 0) rest.end = size - static_cast<long long>(mark);
   return rest;
 }
 
@@ -130,10 +143,10 @@ file_result load_records(input_stream& in, data_file& file, class_book& book, ou
   // The table is full, or the file ended. Only a record beyond the 100th
   // makes a rest worth keeping: blank lines there make no record, as they
   // make none before it, and neither does the end-of-file mark.
-  const rest_scan rest = scan_rest(in, starts_line);
-  if (in.error() != 0) {
+  const rest_scan rest = scan_rest(in, file, starts_line);
+  if (const int error = in.error() != 0 ? in.error() : rest.error) {
     close_data_file(file);
-    return failure(in.error());
+    return failure(error);
   }
   note_tail(file, rest.offset, rest.end, rest.more);
   if (has_tail(file) && (notes == nullptr || !notes->for_export)) put(err, texts::overflow);

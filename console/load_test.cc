@@ -281,6 +281,9 @@ TEST(Load, EndOfFileMarkOfDosMakesNoRecord) {
       // Beyond the hundredth record: no rest of its own, and not saved.
       {hundred + "\x1a", hundred},
       {hundred + "\n\x1a\r\n", hundred},
+      // Two: the first is a record's name, the second the mark.
+      {hundred + "\x1a\x1a", hundred + "\x1a",
+       testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n")},
       {hundred + "T 3 4\n\x1a", hundred + "T 3 4\n",
        testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n")},
       {hundred + "T 3 4\x1a", hundred + "T 3 4",

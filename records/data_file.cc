@@ -1,5 +1,6 @@
 #include "records/data_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "records/line_check.h"
@@ -249,6 +250,30 @@ file_result take_encoding(data_file& file, file_encoding& encoding) {
     return {};
   }
   return {file_status::no_gbk_form, 0, convert.no_form};
+}
+
+int end_before_mark(const data_file& file, std::int64_t offset, bool starts_line,
+                    std::int64_t& end) {
+  end = -1;
+  if (file.fs == nullptr) return 0;
+  const platform::file rest = rest_of(file);
+  if (!rest.is_open()) return 0;
+  platform::file_identity now;
+  if (const int error = file.fs->identity_of(rest, now)) return error;
+  if (now.size <= offset) return 0;
+  // The mark with the byte before it, which tells whether it begins a line.
+  char last[4];
+  const std::int64_t kept = now.size - offset < 4 ? now.size - offset : 4;
+  int error = 0;
+  const long got =
+      file.fs->read_at(rest, now.size - kept, last, static_cast<std::size_t>(kept), error);
+  if (got < 0) return error;
+  if (got != kept) return EIO;  // the file is shorter than it said
+  const bool whole = kept == now.size - offset;
+  const std::size_t mark =
+      end_mark_size(std::string_view(last, static_cast<std::size_t>(kept)), whole && starts_line);
+  if (mark > 0) end = now.size - static_cast<std::int64_t>(mark);
+  return 0;
 }
 
 byte_source data_file_source(data_file& file) { return {read_source, &file}; }

@@ -84,6 +84,14 @@ byte_source data_file_source(data_file& file);
 // left for the save; otherwise closes the file.
 void note_tail(data_file& file, std::int64_t offset, std::int64_t end, bool more);
 
+// Where the bytes of the file (or of its conversion) from `offset` on end
+// before an end-of-file mark (end_mark_size), from the file's last bytes;
+// `offset` begins a line when `starts_line`. Sets `end`, -1 where there is
+// no mark or no open file to look at. Returns 0 or the errno value of the
+// read that failed.
+int end_before_mark(const data_file& file, std::int64_t offset, bool starts_line,
+                    std::int64_t& end);
+
 // True when the file holds bytes beyond the table that the save copies back.
 inline bool has_tail(const data_file& file) { return file.tail_offset >= 0; }
 
