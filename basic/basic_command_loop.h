@@ -6,8 +6,9 @@
 
 namespace quillmark {
 
-// The menu once, then "a" and "b" until "e" or the end of input; every other
-// command line is passed over in silence.
+// The menu once, then "a" and "b" until "e" or the end of input; a command
+// line that begins with "c" or "d" gets a word on the error stream that this
+// edition has neither, every other is passed over in silence.
 void basic_command_loop(class_book& book, console io);
 
 }  // namespace quillmark

@@ -37,21 +37,30 @@ TEST(BasicCommandLoop, AddsThenChangesWithTheMenuShownOnce) {
   EXPECT_EQ(r.t.out, testing::menu_lines() + testing::add_prompt() + testing::change_prompt() +
                          testing::gbk(testing::utf8::change_number_prompt) +
                          testing::gbk(testing::utf8::change_done));
-  EXPECT_EQ(r.t.err, "");
+  EXPECT_EQ(r.t.err, testing::gbk("已修改: A 1001 60\n"));
   EXPECT_EQ(r.table, "A|1001|60|0|1\n");
   // "e" ends the loop at once: the line after it stays unread.
   EXPECT_EQ(r.t.unread, testing::gbk("c\n"));
 }
 
-TEST(BasicCommandLoop, PassesOverEveryOtherCommandLineInSilence) {
-  const char* const inputs[] = {
-      "\n",   "c\n",   "d\n",      "x\n",    "E\n",   "A\n",         "B\n",
-      " a\n", "cab\n", "delete\n", "学号\n", "ESC\n", "c\nd\nx\n\n",
+TEST(BasicCommandLoop, PassesOverEveryOtherCommandLineWithAWordOnlyForTheReportAndDeleting) {
+  const std::string only_add_change =
+      testing::gbk("quillmark-basic只能添加(a)和修改(b)成绩；报告和删除请用quillmark\n");
+  const struct {
+    const char* input;
+    int words;  // how many times the edition says it has no c or d
+  } cases[] = {
+      {"\n", 0},     {"c\n", 1},   {"d\n", 1},  {"x\n", 0},    {"E\n", 0},
+      {"A\n", 0},    {"B\n", 0},   {" a\n", 0}, {"cab\n", 1},  {"delete\n", 1},
+      {"学号\n", 0}, {"ESC\n", 0}, {" c\n", 0}, {"C\nD\n", 0}, {"c\nd\nx\n\n", 2},
   };
-  for (const char* input : inputs) {
+  for (const auto& c : cases) {
+    const char* input = c.input;
     const basic_run r = run_basic(input, "A 1 90\nB 2 40\n");
     EXPECT_EQ(r.t.out, testing::menu_lines()) << input;
-    EXPECT_EQ(r.t.err, "") << input;
+    std::string err;
+    for (int i = 0; i < c.words; ++i) err += only_add_change;
+    EXPECT_EQ(r.t.err, err) << input;
     EXPECT_EQ(r.table, "A|1|90|0|1\nB|2|40|0|1\n") << input;
     EXPECT_EQ(r.t.unread, "") << input;
   }

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "console/grade_report.h"
 
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
@@ -32,9 +35,10 @@ std::string show(const class_book& book) {
 // which none of them matches.
 TEST(CommandLoop, AModeEndedByEndOfInputLeavesItsLastLineForTheLaterTests) {
   const struct {
-    std::string input;  // UTF-8
-    std::string out;    // UTF-8, between the first menu and the last
-    std::string table;  // afterwards
+    std::string input;     // UTF-8
+    std::string out;       // UTF-8, between the first menu and the last
+    std::string table;     // afterwards
+    std::string err = "";  // UTF-8
   } cases[] = {
       {"a\nb 1 2", std::string(utf8::add_prompt) + utf8::change_prompt + utf8::change_done,
        "b|1|2|0|1\n"},
@@ -49,7 +53,7 @@ TEST(CommandLoop, AModeEndedByEndOfInputLeavesItsLastLineForTheLaterTests) {
       {"b\nd",
        std::string(utf8::change_prompt) + utf8::change_done + utf8::delete_prompt +
            utf8::delete_done,
-       ""},
+       "", "请先单独输入一行“姓名”或“学号”，输入ESC结束\n"},
       // No test comes twice or looks back: a line starting with a does not
       // start add mode again, and one starting with e does not end the loop.
       {"a\na 1 2", utf8::add_prompt, "a|1|2|0|1\n"},
@@ -60,7 +64,7 @@ TEST(CommandLoop, AModeEndedByEndOfInputLeavesItsLastLineForTheLaterTests) {
     class_book book;
     const auto t = testing::with_console(gbk(c.input), [&](console io) { command_loop(book, io); });
     EXPECT_EQ(t.out, menu_lines() + gbk(c.out) + menu_lines()) << c.input;
-    EXPECT_EQ(t.err, "") << c.input;
+    EXPECT_EQ(t.err, gbk(c.err)) << c.input;
     EXPECT_EQ(show(book), gbk(c.table)) << c.input;
   }
 }
@@ -79,6 +83,40 @@ TEST(CommandLoop, ShowsTheMenuAgainForEachLineThatStartsNoMode) {
   EXPECT_EQ(t.out, menu_lines() + menus + gbk(utf8::add_prompt) + menu_lines() + menus);
   EXPECT_EQ(t.unread, "x\n");
   EXPECT_EQ(show(book), "n|1|2|0|1\n");
+}
+
+TEST(CommandLoop, RunsOfLinesThatStartNoModeEndWithTheLastOneInTheBuffer) {
+  // Lines of every length up to 40 bytes, some made of bytes next to the line
+  // break's, in runs longer than one answer takes, between modes and at the
+  // end; read in pieces of every kind, and through buffers of a few sizes.
+  std::vector<std::string> lines;
+  for (int length = 0; length <= 40; ++length)
+    for (const char filler : {'x', '\x0b', '\x8a', '\0'})
+      lines.push_back(
+          length == 0 ? "" : "z" + std::string(static_cast<std::size_t>(length - 1), filler));
+  std::string idle, menus;
+  for (const std::string& line : lines) {
+    idle += line + "\n";
+    menus += menu_lines();
+  }
+  // Fifteen bytes and the line break: the last 16 bytes of the input, taken in the run.
+  const std::string last = "q1234567890abcd";
+  const std::string input = idle + "a\nn 1 2\nESC\n" + idle + "c\n" + idle + last + "\n";
+  class_book expected_book;
+  expected_book.append_line("n 1 2");
+  const std::string expected =
+      menu_lines() + menus + gbk(utf8::add_prompt) + menu_lines() + menus +
+      testing::with_console("", [&](console io) { grade_report(expected_book, io.out); }).out +
+      menu_lines() + menus + menu_lines();
+  for (const std::size_t chunk : {0u, 1u, 15u, 16u, 100u})
+    for (const std::size_t buffer : {256u, 4096u, 65536u}) {
+      class_book book;
+      const auto t = testing::with_console(
+          input, [&](console io) { command_loop(book, io); }, chunk, buffer);
+      EXPECT_TRUE(t.out == expected) << chunk << " " << buffer;
+      EXPECT_EQ(std::string(book.line_buffer, last.size() + 1), last + '\0')
+          << chunk << " " << buffer;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/grade_report.h"
+#include "records/ranking.h"
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
 #include "tests/printf_of.h"
@@ -409,9 +410,14 @@ TEST(GradeReport, MatchesThePrintfModelOnTablesOfEverySize) {
       std::int32_t ranks_before[100];
       for (int i = 0; i < 100; ++i) ranks_before[i] = book[i].rank;
       ASSERT_EQ(run_report(book), expected) << "round " << round << " change " << change;
+      // The ranks on their own, for whatever else lists them, are the report's.
+      std::int32_t ranked[100];
+      rank_current_records(book, ranked);
       for (int i = 0; i < 100; ++i) {
-        const std::int32_t rank = i < count && is_current(book[i]) ? ranks[i] : ranks_before[i];
+        const bool current = i < count && is_current(book[i]);
+        const std::int32_t rank = current ? ranks[i] : ranks_before[i];
         ASSERT_EQ(book[i].rank, rank) << "round " << round << " slot " << i;
+        ASSERT_EQ(ranked[i], current ? ranks[i] : 0) << "round " << round << " slot " << i;
       }
       if (count == 0) break;
       const student& s = book[static_cast<int>(seq.next(static_cast<std::uint32_t>(count)))];
@@ -449,7 +455,8 @@ TEST(GradeReport, FullTableOfTheWidestShownLinesIsWrittenWhole) {
   for (int i = 0; i < 100; ++i)
     book.append_line("\x01\x02\x03\x04\x05\x06\x07\x7f\x10\x1b\x1f -2147483648 -2147483648\n");
   ASSERT_EQ(book.count(), 100);
-  const std::string shown = "\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x7f\\x10\\x1b\\x1f -2147483648 -2147483648";
+  const std::string shown =
+      "\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x7f\\x10\\x1b\\x1f -2147483648 -2147483648";
   std::string expected;
   for (int b = 0; b < 4; ++b) {
     expected += gbk(testing::utf8::band_headings[b]);

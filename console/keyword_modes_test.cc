@@ -38,6 +38,14 @@ class_book the_class() {
 
 std::string k(int n) { return std::string(static_cast<std::size_t>(n), 'K'); }
 
+// The hints after whole lines that are no keyword lines (UTF-8).
+const std::string esc_hint = "结束请输入大写字母ESC\n";
+std::string keywords_first(int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += "请先单独输入一行“姓名”或“学号”，输入ESC结束\n";
+  return text;
+}
+
 // The scores and deletions of `book`, after checking that nothing else of
 // the table changed: the modes touch only a record's score or active field.
 std::string scores(const class_book& book) {
@@ -116,13 +124,17 @@ TEST(ChangeMode, SetsTheScoreOfEveryRecordMatchedByNameOrNumber) {
       {"姓名\nD 99\nESC\n", "n", "95 58 70 80 99x 40 88 50", "", "没有找到该学生，成绩未修改: D\n"},
       {"学号\n1004 98\nESC\n", "#", "95 58 70 80 98x 40 88 50", "",
        "没有找到该学生，成绩未修改: 1004\n"},
-      {"姓名\n张三 66\nESC\n", "n", "95 58 70 80 60x 40 66 50", ""},
+      // One record changed is named as it is saved now.
+      {"姓名\n张三 66\nESC\n", "n", "95 58 70 80 60x 40 66 50", "", "已修改: 张三 1005 66\n"},
       // Names are compared byte for byte.
       {"姓名\na 1\n姓名\nA1 1\n姓名\nZ 1\nESC\n", "nnn", unchanged, "",
        "没有找到该学生，成绩未修改: a\n没有找到该学生，成绩未修改: A1\n"
        "没有找到该学生，成绩未修改: Z\n"},
-      // Only the exact keyword lines choose a branch.
-      {"姓名 \nA 1\n 姓名\nname\nA 1\n学号 \n1002 1\nESC\n", "", unchanged, ""},
+      // Only the exact keyword lines choose a branch; every other whole line
+      // that is not blank gets a hint.
+      {"姓名 \nA 1\n 姓名\nname\nA 1\n学号 \n1002 1\nESC\n", "", unchanged, "", keywords_first(7)},
+      {"钱七 85\n \t\r\n\n\x1b\nEsc\nESC \n", "", unchanged, "",
+       keywords_first(1) + esc_hint + esc_hint + keywords_first(1)},
       // Name and score on two lines, or with white space between them.
       {"姓名\nA\n88\nESC\n", "n", "88 58 88 80 60x 40 88 50", "", "共有2名学生符合，均已修改\n"},
       {"学号\n\n1002\n\n\t75\nESC\n", "#", "95 75 70 75 60x 40 88 50", "",
@@ -135,24 +147,39 @@ TEST(ChangeMode, SetsTheScoreOfEveryRecordMatchedByNameOrNumber) {
       {"学号\n1002 75ESC\nA\n", "#", "95 75 70 75 60x 40 88 50", "A\n",
        "共有2名学生符合，均已修改\n"},
       {"学号\n1002 75学号\n1001 1\nESC\n", "##", "1 75 70 75 60x 40 88 50", "",
-       "共有2名学生符合，均已修改\n"},
+       "共有2名学生符合，均已修改\n已修改: A 1001 1\n"},
       // After 姓名, ESC is a name.
-      {"姓名\nESC 70\nESC\n", "n", "95 58 70 80 60x 70 88 50", ""},
+      {"姓名\nESC 70\nESC\n", "n", "95 58 70 80 60x 70 88 50", "", "已修改: ESC 0 70\n"},
       // After 学号, ESC is not a number, and stays to end the mode.
       {"学号\nESC\nA\n", "#", unchanged, "A\n", "输入的不是“学号 新分数”，未修改\n"},
-      // The word read after 姓名 is no keyword line.
-      {"姓名\n学号 5\n1002 1\nESC\n", "n", unchanged, "", "没有找到该学生，成绩未修改: 学号\n"},
+      // The word read after 姓名 is no keyword line, and the line after it
+      // none either.
+      {"姓名\n学号 5\n1002 1\nESC\n", "n", unchanged, "",
+       "没有找到该学生，成绩未修改: 学号\n" + keywords_first(1)},
       // A score outside 0 to 100 is set, with a note; none when nothing matched.
       {"学号\n1001 -5\n学号\n1003 250\nESC\n", "##", "-5 58 250 80 60x 40 88 50", "",
-       "注意：成绩-5不在0到100之间\n注意：成绩250不在0到100之间\n"},
+       "已修改: A 1001 -5\n注意：成绩-5不在0到100之间\n已修改: A 1003 "
+       "250\n注意：成绩250不在0到100之间\n"},
       {"学号\n9999 150\n姓名\nA 101\nESC\n", "#n", "101 58 101 80 60x 40 88 50", "",
-       "没有找到该学生，成绩未修改: 9999\n共有2名学生符合，均已修改\n注意：成绩101不在0到100之间\n"},
-      {"esc\nESC \n学号\n1001 1\nESC\n", "#", "1 58 70 80 60x 40 88 50", ""},
+       "没有找到该学生，成绩未修改: "
+       "9999\n共有2名学生符合，均已修改\n注意：成绩101不在0到100之间\n"},
+      {"esc\nESC \n学号\n1001 1\nESC\n", "#", "1 58 70 80 60x 40 88 50", "",
+       esc_hint + keywords_first(1) + "已修改: A 1001 1\n"},
+      // A new score typed in another form than the saved one is named, after
+      // the match and the range; a number that chooses is matched by value.
+      {"学号\n01001 +5\n学号\n1003 0105\n姓名\nA 007\n学号\n1006 -0\n学号\n9 +1\nESC\n", "##n##",
+       "7 58 7 80 60x 40 88 0", "",
+       "已修改: A 1001 5\n注意：成绩+5将保存为5\n已修改: A 1003 105\n注意：成绩105不在0到100之间\n"
+       "注意：成绩0105将保存为105\n共有2名学生符合，均已修改\n注意：成绩007将保存为7\n"
+       "已修改: KKKKKKKKKKK 1006 0\n注意：成绩-0将保存为0\n没有找到该学生，成绩未修改: 9\n"},
+      // Read byte by byte at the end of input, as in the buffer.
+      {"学号\n1001 +05", "#", "5 58 70 80 60x 40 88 50", "",
+       "已修改: A 1001 5\n注意：成绩+05将保存为5\n"},
       // The end of input ends the mode like the ESC line.
       {"", "", unchanged, ""},
       {"姓名\nA 88\n", "n", "88 58 88 80 60x 40 88 50", "", "共有2名学生符合，均已修改\n"},
       {"学号\n1002 75", "#", "95 75 70 75 60x 40 88 50", "", "共有2名学生符合，均已修改\n"},
-      {"ESC", "", unchanged, ""},
+      {"ESC", "", unchanged, "", keywords_first(1)},
   };
   for (const auto& c : cases) check(change_mode, change_texts, c);
 }
@@ -207,7 +234,8 @@ TEST(ChangeMode, ReadsAWordLongerThan999BytesWholeAndMatchesNothing) {
        "没有找到该学生，成绩未修改: " + k(999) + "\n"},
       {"姓名\n" + k(999) + " 70\nESC\n", "n", unchanged, "",
        "没有找到该学生，成绩未修改: " + k(999) + "\n"},
-      {"姓名\n" + k(11) + " 70\nESC\n", "n", "95 58 70 80 60x 40 88 70", ""},
+      {"姓名\n" + k(11) + " 70\nESC\n", "n", "95 58 70 80 60x 40 88 70", "",
+       "已修改: " + k(11) + " 1006 70\n"},
   };
   for (const auto& c : cases) check(change_mode, change_texts, c);
 }
@@ -217,7 +245,9 @@ TEST(DeleteMode, DeletesEveryRecordMatchedByNameOrNumber) {
   const mode_case cases[] = {
       {"学号\n1002\nESC\n", "#", "95 58x 70 80x 60x 40 88 50", "", two},
       {"姓名\nA\nESC\nB\n", "n", "95x 58 70x 80 60x 40 88 50", "B\n", two},
-      {"姓名\n张三\n学号\n1001\nESC\n", "n#", "95x 58 70 80 60x 40 88x 50", ""},
+      // One record deleted is named as it was.
+      {"姓名\n张三\n学号\n1001\nESC\n", "n#", "95x 58 70 80 60x 40 88x 50", "",
+       "已删除: 张三 1005 88\n已删除: A 1001 95\n"},
       // A deleted record matched again stays deleted, and is no student found.
       {"学号\n1004\n姓名\nD\nESC\n", "#n", unchanged, "",
        "没有找到该学生，未删除: 1004\n没有找到该学生，未删除: D\n"},
@@ -225,20 +255,24 @@ TEST(DeleteMode, DeletesEveryRecordMatchedByNameOrNumber) {
        two + "没有找到该学生，未删除: 1002\n"},
       // -0 is the number 0, which ESC has.
       {"姓名\na\n姓名\nZ\n学号\n7\n学号\n-0\nESC\n", "nn##", "95 58 70 80 60x 40x 88 50", "",
-       "没有找到该学生，未删除: a\n没有找到该学生，未删除: Z\n没有找到该学生，未删除: 7\n"},
-      {"姓名 \nA\nname\nA\n 学号\n1002\nESC\n", "", unchanged, ""},
+       "没有找到该学生，未删除: a\n没有找到该学生，未删除: Z\n没有找到该学生，未删除: 7\n"
+       "已删除: ESC 0 40\n"},
+      {"姓名 \nA\nname\nA\n 学号\n1002\nESC\n", "", unchanged, "", keywords_first(6)},
+      {"钱七\n\r\n\x1b\neSc\n", "", unchanged, "", keywords_first(1) + esc_hint + esc_hint},
       // The rest of the line after the word is ignored; B stays.
       {"姓名\nA B\nESC\n", "n", "95x 58 70x 80 60x 40 88 50", "", two},
       {"姓名\n\n\tA\nESC\n", "n", "95x 58 70x 80 60x 40 88 50", "", two},
       // After 姓名, ESC is a name.
-      {"姓名\nESC\nESC\nA\n", "n", "95 58 70 80 60x 40x 88 50", "A\n"},
+      {"姓名\nESC\nESC\nA\n", "n", "95 58 70 80 60x 40x 88 50", "A\n", "已删除: ESC 0 40\n"},
       // Control bytes in a name typed show as hex.
       {"姓名\nA\x1b\x7f\nESC\n", "n", unchanged, "", "没有找到该学生，未删除: A\\x1b\\x7f\n"},
       // After 学号, ESC is not a number and ends the mode.
       {"学号\nESC\nA\n", "#", unchanged, "A\n", "输入的不是学号，未删除\n"},
       {"学号\n1002ESC\nA\n", "#", "95 58x 70 80x 60x 40 88 50", "A\n", two},
-      {"学号\n1002学号\n1001\nESC\n", "##", "95x 58x 70 80x 60x 40 88 50", "", two},
-      {"esc\nESC \n学号\n1001\nESC\n", "#", "95x 58 70 80 60x 40 88 50", ""},
+      {"学号\n1002学号\n1001\nESC\n", "##", "95x 58x 70 80x 60x 40 88 50", "",
+       two + "已删除: A 1001 95\n"},
+      {"esc\nESC \n学号\n1001\nESC\n", "#", "95x 58 70 80 60x 40 88 50", "",
+       esc_hint + keywords_first(1) + "已删除: A 1001 95\n"},
       {"", "", unchanged, ""},
       {"学号\n1002\n", "#", "95 58x 70 80x 60x 40 88 50", "", two},
       {"姓名\nA", "n", "95x 58 70x 80 60x 40 88 50", "", two},
@@ -275,7 +309,8 @@ TEST(DeleteMode, ReadsAWordLongerThan999BytesWholeAndMatchesNothing) {
        "没有找到该学生，未删除: " + k(999) + "\n共有2名学生符合，均已删除\n"},
       {"姓名\n" + k(5000) + "\nESC\n", "n", unchanged, "",
        "没有找到该学生，未删除: " + k(999) + "\n"},
-      {"姓名\n" + k(11) + "\nESC\n", "n", "95 58 70 80 60x 40 88 50x", ""},
+      {"姓名\n" + k(11) + "\nESC\n", "n", "95 58 70 80 60x 40 88 50x", "",
+       "已删除: " + k(11) + " 1006 50\n"},
   };
   for (const auto& c : cases) check(delete_mode, delete_texts, c);
 }

@@ -109,15 +109,24 @@ namespace {
 
 // read_number one byte at a time, for a number that is not whole in the
 // bytes read ahead.
-number_read read_number_across(input_stream& in, std::int32_t& value) {
+number_read read_number_across(input_stream& in, std::int32_t& value, number_form* form) {
   int c = get_past_space(in);
-  const bool negative = c == '-';
-  if (c == '-' || c == '+') c = in.get();
-  number_builder number(negative);
+  const char sign = c == '-' || c == '+' ? static_cast<char>(c) : 0;
+  if (sign != 0) c = in.get();
+  number_builder number(sign == '-');
   bool digits = false;
-  for (; is_digit(c); c = in.get(), digits = true) number.add_digit(c);
+  std::size_t zeros = 0;  // the zeros before the first other digit
+  bool significant = false;
+  for (; is_digit(c); c = in.get(), digits = true) {
+    significant = significant || c != '0';
+    if (!significant) ++zeros;
+    number.add_digit(c);
+  }
   give_back(in, c);
-  if (number.result(value)) return number_read::read;
+  if (number.result(value)) {
+    if (form != nullptr) *form = {sign, zeros};
+    return number_read::read;
+  }
   // Digits that overflow fail even at the end of input; only a read that
   // found nothing to judge before the end has merely ended.
   return digits || c >= 0 ? number_read::failed : number_read::ended;
@@ -125,22 +134,29 @@ number_read read_number_across(input_stream& in, std::int32_t& value) {
 
 }  // namespace
 
-number_read read_number(input_stream& in, std::int32_t& value) {
+number_read read_number(input_stream& in, std::int32_t& value, number_form* form) {
   // A number that lies whole in the bytes read ahead, with the byte that
   // stops it, is scanned there; anything else starts again byte by byte.
   const std::string_view ahead = in.ahead();
   std::size_t i = 0;
   while (i < ahead.size() && is_space(static_cast<unsigned char>(ahead[i]))) ++i;
-  if (i == ahead.size()) return read_number_across(in, value);
-  const bool negative = ahead[i] == '-';
-  if (ahead[i] == '-' || ahead[i] == '+') ++i;
-  number_builder number(negative);
-  for (; i < ahead.size() && is_digit(static_cast<unsigned char>(ahead[i])); ++i)
+  if (i == ahead.size()) return read_number_across(in, value, form);
+  const char sign = ahead[i] == '-' || ahead[i] == '+' ? ahead[i] : 0;
+  if (sign != 0) ++i;
+  number_builder number(sign == '-');
+  std::size_t zeros = 0;  // the zeros before the first other digit
+  bool significant = false;
+  for (; i < ahead.size() && is_digit(static_cast<unsigned char>(ahead[i])); ++i) {
+    significant = significant || ahead[i] != '0';
+    if (!significant) ++zeros;
     number.add_digit(static_cast<unsigned char>(ahead[i]));
-  if (i == ahead.size()) return read_number_across(in, value);
+  }
+  if (i == ahead.size()) return read_number_across(in, value, form);
   in.consume(i);
   // The stopping byte is there, so the read has something to judge.
-  return number.result(value) ? number_read::read : number_read::failed;
+  if (!number.result(value)) return number_read::failed;
+  if (form != nullptr) *form = {sign, zeros};
+  return number_read::read;
 }
 
 }  // namespace quillmark

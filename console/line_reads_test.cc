@@ -31,8 +31,8 @@ const std::string more_lines = "\nESC\nESC\nESC\nESC\n";
 // Input at once, and in pieces of a few bytes a read; and each of these
 // after an empty line (see read_into).
 constexpr std::size_t after_line = 1000;
-constexpr std::size_t chunks[] = {0, 1, 2, 3, 7, after_line, after_line + 1, after_line + 2,
-                                  after_line + 3, after_line + 7};
+constexpr std::size_t chunks[] = {
+    0, 1, 2, 3, 7, after_line, after_line + 1, after_line + 2, after_line + 3, after_line + 7};
 
 // The input arrives `chunk` bytes a read (0: at once), so a line, a word or a
 // number also lies across the end of what was read ahead. A chunk of
@@ -48,8 +48,8 @@ bool read_into(const std::string& input, Read read, std::string& buffer, std::st
                after ? "\n" + input : input,
                [&](console io) {
                  if (after) {
-                EXPECT_TRUE(read_command_line(io.in, line_buffer));
-              }
+                   EXPECT_TRUE(read_command_line(io.in, line_buffer));
+                 }
                  std::strcpy(line_buffer, before);
                  ok = read(io.in, line_buffer);
                },
@@ -233,6 +233,40 @@ TEST(ReadNumber, ReadsA32BitDecimalAndLeavesTheByteThatStoppedIt) {
         EXPECT_EQ(t.unread, more ? c.unread + more_lines : c.unread) << c.input << more << chunk;
       }
     }
+}
+
+TEST(ReadCommandLine, FindsTheLineBreakOfEveryLengthAmongBytesNextToIt) {
+  // Lines of 0 to 40 bytes, read from at most a whole input at once and from
+  // blocks that end anywhere, made of the bytes that a word-wide search for
+  // the line break could take for one: 0x0A's neighbours, with and without
+  // the top bit, and the zero byte.
+  const char fillers[] = {'\x0b', '\x09', '\x8a', '\x00', '\xff', '\x0a' ^ '\x80', 'x'};
+  std::string input;
+  std::vector<std::string> lines;
+  for (int length = 0; length <= 40; ++length)
+    for (const char filler : fillers) {
+      for (const char first : {filler, 'a'}) {
+        std::string line(static_cast<std::size_t>(length), filler);
+        if (length > 0) line[0] = first;
+        lines.push_back(line);
+        input += line + "\n";
+      }
+    }
+  for (const std::size_t chunk : {0u, 1u, 15u, 16u, 17u, 100u}) {
+    std::vector<std::string> read;
+    with_console(
+        input,
+        [&](console io) {
+          shared_line line_buffer;
+          while (read_command_line(io.in, line_buffer)) {
+            const std::size_t length = read.size() < lines.size() ? lines[read.size()].size() : 0;
+            EXPECT_EQ(line_buffer[length], '\0') << read.size();
+            read.emplace_back(line_buffer, length);
+          }
+        },
+        chunk);
+    EXPECT_EQ(read, lines) << chunk;
+  }
 }
 
 TEST(Holds, IsTrueOnlyForTheWholeLine) {

@@ -139,11 +139,7 @@ bool ask_to_retry(void* context) {
   io.out.flush();
   put(io.err, texts::close_and_retry);
   io.err.flush();
-  const bool read = read_command_line(io.in, book.line_buffer);
-  // Ctrl+C while the question waits would end the program once the save is
-  // over, after the teacher has answered: it is ignored instead.
-  platform::forget_interrupt();
-  if (!read) return false;
+  if (!read_command_line(io.in, book.line_buffer)) return false;
   return !holds(book.line_buffer, "q") && !holds(book.line_buffer, "Q");
 }
 
@@ -167,11 +163,13 @@ void report_save_failure(output_stream& err, const save_result& saved, const dat
 
 // Saves the book with the events that end the program held, so that a save
 // is never cut in half: they wait until the file is replaced or the failed
-// save has cleaned up and written its recovery file.
+// save has cleaned up and written its recovery file. From here on an
+// interrupt is ignored, so the outcome is told and the status is the save's;
+// also while the save asks about a program that holds the file.
 void save(const claim& held, const data_file& file, bool keep_backup, console io,
           save_result& saved) {
-  forget_changes();
   platform::hold_stop_signals();
+  forget_changes();
   save_data_file(*held.fs, data_file_name, held.folder, book, file, keep_backup, saved,
                  {ask_to_retry, &io});
   platform::release_stop_signals();
@@ -291,6 +289,7 @@ int run_session(int argc, char** argv, command_loop_function loop, const platfor
   }
   data_file file;
   load_notes notes;
+  take_terminal_keys();
   const file_result loaded = load_data_file(fs, data_file_name, file, book, io.err, &notes);
   if (!loaded.is_ok() && loaded.status != file_status::not_found) {
     report_error(io.err, texts::unreadable, loaded);

@@ -12,7 +12,8 @@ using command_loop_function = void (*)(class_book&, console);
 // Runs `loop` between the load and the save on the process's standard
 // streams, in the working directory. A hangup, a termination request and a
 // terminal that went away end the input as its end does; an interrupt
-// abandons the run unsaved. Returns the exit status: 0, or 1 when the data
+// before the save abandons the run unsaved, and once the save has begun is
+// ignored. Returns the exit status: 0, or 1 when the data
 // file could not be read (nothing is written then), was not saved (the old
 // file is left as it was), or a read of the input or a write of the output
 // failed (the save has happened by then). A command line with arguments is

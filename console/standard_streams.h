@@ -12,8 +12,10 @@ namespace quillmark {
 // Makes the three streams, once per process, and returns them. A person at a
 // terminal sees every line, each prompt before the program waits (the
 // output is flushed at each line break and before each read of input); a
-// script gets large writes and large reads. Standard error is buffered the
-// same way: a warning put together from several pieces goes out whole.
+// script gets large writes and large reads, the output flushed before each
+// read only where a read can wait (not from a regular file), and writes into
+// a regular file keep to its blocks. Standard error is buffered the same
+// way: a warning put together from several pieces goes out whole.
 // REQUIRES: platform::prepare_standard_streams() has been called.
 console open_standard_console();
 
@@ -32,13 +34,21 @@ int console_input_error();
 int console_output_error();
 
 // When standard input is a terminal, the program edits the lines typed
-// there itself from now on (console/line_editor.h), and while `book` has
-// changed since this call the first interrupt only warns. Call after the
-// load.
+// there itself from now on (console/line_editor.h). Call before the load,
+// so that keys typed during it are echoed once, by the program, when they
+// are read.
+void take_terminal_keys();
+
+// From now on an interrupt that abandons changes made to `book` since this
+// call says so. As take_terminal_keys(), and while `book` has changed the
+// first interrupt of each wait for a line only warns. Call after the load.
 void edit_terminal_lines(const class_book& book);
 
-// Before the save: nothing is unsaved any more, so an interrupt ends the
-// program as it always would.
+// Before the save: nothing is unsaved any more.
 void forget_changes();
+
+// Whether the lines read from now on belong to add, change or delete mode,
+// where "e" does not save: the interrupt's warning then says how to leave.
+void reading_mode_lines(bool mode);
 
 }  // namespace quillmark

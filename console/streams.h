@@ -67,6 +67,13 @@ class input_stream {
   output_stream* tied_ = nullptr;
 };
 
+// Where a file sink's next write lands: offset(context) gives the offset in
+// the file, or -1 when it is not known.
+struct sink_offset {
+  long long (*offset)(void* context);
+  void* context;
+};
+
 // Bytes gathered in one buffer and written to a sink in blocks: when the
 // buffer is full, on flush(), and, for a person at a terminal, at the end of
 // each put that holds a line break. After the sink fails, everything later is
@@ -84,9 +91,11 @@ class output_stream {
 
   // Writes the bytes of `text` as they are. A text that fits in a block
   // buffered stream is copied here, inline, so that a text of known size
-  // becomes a few moves; the rest, and an empty text, go out of line.
+  // becomes a few moves; the rest, and an empty text, go out of line. A
+  // line-buffered stream has its limit at the start of the buffer, so no
+  // text fits there.
   void put(std::string_view text) {
-    if (text.size() - 1 < static_cast<std::size_t>(end_ - p_) && mode_ == buffering::block) {
+    if (!text.empty() && static_cast<std::ptrdiff_t>(text.size()) <= limit_ - p_) {
       std::memcpy(p_, text.data(), text.size());
       p_ += text.size();
       return;
@@ -105,22 +114,45 @@ class output_stream {
   // Hands everything put so far to the sink.
   void flush();
 
-  void set_buffering(buffering mode) { mode_ = mode; }
+  // A line-buffered stream writes at each line break, and its writes are
+  // not aligned to blocks.
+  void set_buffering(buffering mode);
+
+  // For a block-buffered stream on a file: from now on, a write made
+  // because the buffer filled up ends where a block of `block` bytes of the
+  // file ends, in offsets asked of `where` just before the write, so that
+  // each later write covers one whole block of the file; flush() still
+  // writes everything. The buffer then holds `capacity` bytes: a block, and
+  // beyond it the most that one reserve() takes in place. Does nothing when
+  // `where` does not know the offset now.
+  // REQUIRES: block buffering; the buffer given at construction holds
+  // `capacity` bytes, at least as many as it was given with;
+  // 0 < block < capacity.
+  void align_to_blocks(sink_offset where, std::size_t block, std::size_t capacity);
 
   // The errno value of the first write that failed, or 0.
   int error() const { return error_; }
 
  private:
   void put_slowly(std::string_view text);
+  void put_in_blocks(std::string_view text);
+  void write_blocks();
+  void end_block_at(long long at);
   void write_out(const char* data, std::size_t size);
 
   byte_sink sink_;
   char* begin_;
   char* p_;  // the end of what was put and not yet written
+  // Where the buffer counts as full: its end, or the end of the file's block;
+  // the start of the buffer when line-buffered.
+  char* limit_;
   char* end_;
   buffering mode_;
   int error_ = 0;
   bool reserved_ = false;
+  sink_offset where_ = {nullptr, nullptr};
+  std::size_t block_ = 0;    // 0 while writes are not aligned
+  long long expected_ = -1;  // where the next write should land, or -1
 };
 
 }  // namespace quillmark

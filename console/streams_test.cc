@@ -273,5 +273,117 @@ TEST(OutputStream, AfterAFailedWriteTheRestIsDroppedAndTheFirstErrnoKept) {
   EXPECT_EQ(sink.writes, (std::vector<std::string>{"abcd", "e", "fghij", "kl"}));
 }
 
+// A file as a sink: writes land at its offset, which starts at `offset` and
+// which another writer may move in between (a shared standard error, or
+// another program appending).
+struct file_sink {
+  long long offset = 0;
+  std::vector<std::string> writes;
+  std::vector<long long> ends;  // the offset after each write
+
+  static int write(void* context, const char* data, std::size_t size) {
+    auto& f = *static_cast<file_sink*>(context);
+    f.writes.emplace_back(data, size);
+    f.offset += static_cast<long long>(size);
+    f.ends.push_back(f.offset);
+    return 0;
+  }
+  static long long where(void* context) { return static_cast<file_sink*>(context)->offset; }
+  byte_sink sink() { return {write, this}; }
+  sink_offset offset_of() { return {where, this}; }
+  std::string all() const {
+    std::string bytes;
+    for (const auto& w : writes) bytes += w;
+    return bytes;
+  }
+};
+
+TEST(OutputStream, WritesIntoAFileEndOnItsBlocksWhereverTheFileStarts) {
+  // Blocks of 16 bytes in a buffer of 24; the texts straddle the blocks, and
+  // a piece put together in place crosses one.
+  for (const long long start : {0, 1, 15, 16, 37}) {
+    SCOPED_TRACE(start);
+    file_sink file;
+    file.offset = start;
+    char buffer[24];
+    output_stream out(file.sink(), buffer, 16);
+    out.align_to_blocks(file.offset_of(), 16, sizeof buffer);
+    std::string expected;
+    for (int length : {3, 0, 7, 1, 13, 16, 5, 30, 2, 9, 40, 4}) {
+      const std::string text(static_cast<std::size_t>(length),
+                             static_cast<char>('a' + length % 26));
+      out.put(text);
+      expected += text;
+      char* p = out.reserve(6);
+      ASSERT_NE(p, nullptr);
+      std::memcpy(p, "RESERV", 6);
+      out.commit(p + 5);
+      expected += "RESER";
+    }
+    ASSERT_GT(file.writes.size(), 6u);
+    for (const long long end : file.ends) EXPECT_EQ(end % 16, 0) << end;
+    out.flush();
+    EXPECT_EQ(file.all(), expected);
+  }
+}
+
+TEST(OutputStream, AnotherWriterOnTheFileMovesTheEndsOfTheBlocks) {
+  file_sink file;
+  char buffer[24];
+  output_stream out(file.sink(), buffer, 16);
+  out.align_to_blocks(file.offset_of(), 16, sizeof buffer);
+  out.put(x(10));
+  file.offset += 3;  // the block of the file now ends 3 bytes sooner
+  out.put(x(10));
+  EXPECT_EQ(file.ends, (std::vector<long long>{16}));
+  // A flush writes everything; the next write only fills that block up.
+  out.put(x(3));
+  out.flush();
+  EXPECT_EQ(file.ends, (std::vector<long long>{16, 26}));
+  file.offset += 9;  // past the end of that block: the next ends 13 bytes on
+  out.put(x(6));
+  out.put(x(6));
+  out.put(x(1));
+  EXPECT_EQ(file.ends, (std::vector<long long>{16, 26}));
+  out.put(x(2));
+  EXPECT_EQ(file.ends, (std::vector<long long>{16, 26, 48}));
+  out.flush();
+  EXPECT_EQ(file.ends, (std::vector<long long>{16, 26, 48, 50}));
+  EXPECT_EQ(file.all(), x(38));
+}
+
+TEST(OutputStream, ASinkThatCannotTellItsOffsetGetsWholeBuffers) {
+  // Not known from the start: the stream stays as it was, its capacity too.
+  file_sink file;
+  char buffer[24];
+  output_stream out(file.sink(), buffer, 16);
+  out.align_to_blocks({[](void*) { return -1LL; }, nullptr}, 16, sizeof buffer);
+  out.put(x(10));
+  out.put(x(10));
+  EXPECT_EQ(file.ends, (std::vector<long long>{10}));
+  out.flush();
+  EXPECT_EQ(file.ends, (std::vector<long long>{10, 20}));
+
+  // No longer known later: each write then takes what the buffer holds.
+  file_sink later;
+  bool known = true;
+  struct where {
+    file_sink* file;
+    bool* known;
+    static long long offset(void* context) {
+      const auto& w = *static_cast<where*>(context);
+      return *w.known ? w.file->offset : -1;
+    }
+  } asked{&later, &known};
+  output_stream aligned(later.sink(), buffer, 16);
+  aligned.align_to_blocks({where::offset, &asked}, 16, sizeof buffer);
+  aligned.put(x(10));
+  known = false;
+  aligned.put(x(10));
+  EXPECT_EQ(later.ends, (std::vector<long long>{20}));
+  aligned.flush();
+  EXPECT_EQ(later.all(), x(20));
+}
+
 }  // namespace
 }  // namespace quillmark

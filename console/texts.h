@@ -528,6 +528,51 @@ inline constexpr std::string_view interrupt_again =
     "\xeb"
     "e\xb1\xa3\xb4\xe6\xb2\xa2\xcd\xcb\xb3\xf6\n";
 
+// 再按一次Ctrl+C放弃本次的所有修改；输入ESC回到菜单，再输入e保存并退出 (press Ctrl+C again to give
+// up every change of this session; type ESC to go back to the menu, then e to save and leave), the
+// warning inside add, change or delete mode, where e does not save
+inline constexpr std::string_view interrupt_again_in_mode =
+    "\xd4\xd9\xb0\xb4\xd2\xbb\xb4\xce"
+    "Ctrl+"
+    "C\xb7\xc5\xc6\xfa\xb1\xbe\xb4\xce\xb5\xc4\xcb\xf9\xd3\xd0\xd0\xde\xb8\xc4\xa3\xbb\xca\xe4\xc8"
+    "\xeb"
+    "ESC\xbb\xd8\xb5\xbd\xb2\xcb\xb5\xa5\xa3\xac\xd4\xd9\xca\xe4\xc8\xeb"
+    "e\xb1\xa3\xb4\xe6\xb2\xa2\xcd\xcb\xb3\xf6\n";
+
+// 已放弃本次的所有修改，datain.txt未改动 (every change of this session was given up; datain.txt is
+// unchanged), when an interrupt abandons unsaved changes
+inline constexpr std::string_view abandoned =
+    "\xd2\xd1\xb7\xc5\xc6\xfa\xb1\xbe\xb4\xce\xb5\xc4\xcb\xf9\xd3\xd0\xd0\xde\xb8\xc4\xa3\xac"
+    "datain.txt\xce\xb4\xb8\xc4\xb6\xaf\n";
+
+// 请先单独输入一行“姓名”或“学号”，输入ESC结束 (first type 姓名 or 学号 alone on a line; type ESC
+// to end), after a line of change or delete mode that is no keyword line
+inline constexpr std::string_view keyword_first =
+    "\xc7\xeb\xcf\xc8\xb5\xa5\xb6\xc0\xca\xe4\xc8\xeb\xd2\xbb\xd0\xd0\xa1\xb0\xd0\xd5\xc3\xfb\xa1"
+    "\xb1\xbb\xf2"
+    "\xa1\xb0\xd1\xa7\xba\xc5\xa1\xb1\xa3\xac\xca\xe4\xc8\xeb"
+    "ESC\xbd\xe1\xca\xf8\n";
+
+// 已修改: (changed) and 已删除: (deleted), followed by the one record a change or a deletion
+// reached, quoted: as it is saved now, or as it was
+inline constexpr std::string_view changed_one = "\xd2\xd1\xd0\xde\xb8\xc4: ";
+inline constexpr std::string_view deleted_one = "\xd2\xd1\xc9\xbe\xb3\xfd: ";
+
+// 注意：学号04将保存为4 (note: number 04 will be saved as 4) and 注意：成绩+5将保存为5 (note: score
+// +5 will be saved as 5), for a number typed in another form than the saved one: the text before
+// the number as typed (the score's is score_out_of_range_prefix), and the text before the saved
+// form
+inline constexpr std::string_view number_note_prefix = "\xd7\xa2\xd2\xe2\xa3\xba\xd1\xa7\xba\xc5";
+inline constexpr std::string_view saved_as = "\xbd\xab\xb1\xa3\xb4\xe6\xce\xaa";
+
+// quillmark-basic只能添加(a)和修改(b)成绩；报告和删除请用quillmark (quillmark-basic can only add
+// (a) and change (b) scores; for the report and deleting use quillmark), for a command line of the
+// basic edition that begins with c or d
+inline constexpr std::string_view basic_add_change_only =
+    "quillmark-basic\xd6\xbb\xc4\xdc\xcc\xed\xbc\xd3(a)\xba\xcd\xd0\xde\xb8\xc4(b)"
+    "\xb3\xc9\xbc\xa8\xa3\xbb"
+    "\xb1\xa8\xb8\xe6\xba\xcd\xc9\xbe\xb3\xfd\xc7\xeb\xd3\xc3quillmark\n";
+
 // The reasons of the system errors a teacher meets, by the error's symbolic
 // name: 磁盘已满 (the disk is full), 超出磁盘配额 (over the disk quota),
 // 没有权限 (no permission), 只读的文件系统 (a read-only file system),

@@ -102,6 +102,16 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
       {texts::attribute_dropped, "无法保留\n"},
       {texts::press_any_key, "按任意键关闭窗口\n"},
       {texts::interrupt_again, "再按一次Ctrl+C放弃本次的所有修改；输入e保存并退出\n"},
+      {texts::interrupt_again_in_mode,
+       "再按一次Ctrl+C放弃本次的所有修改；输入ESC回到菜单，再输入e保存并退出\n"},
+      {texts::abandoned, "已放弃本次的所有修改，datain.txt未改动\n"},
+      {texts::keyword_first, "请先单独输入一行“姓名”或“学号”，输入ESC结束\n"},
+      {texts::changed_one, "已修改: "},
+      {texts::deleted_one, "已删除: "},
+      {texts::number_note_prefix, "注意：学号"},
+      {texts::saved_as, "将保存为"},
+      {texts::basic_add_change_only,
+       "quillmark-basic只能添加(a)和修改(b)成绩；报告和删除请用quillmark\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.bytes, gbk(c.utf8)) << c.utf8;
   EXPECT_EQ(texts::menu, testing::menu_lines());

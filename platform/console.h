@@ -35,6 +35,18 @@ int write_standard(standard stream, const char* data, std::size_t size);
 // goes into it in one write. Does nothing where that cannot be.
 void widen_output_pipe(std::size_t size);
 
+// Where the next write to standard output lands, when standard output is a
+// regular file whose blocks its writes should keep to: the offset in the
+// file, asked anew at each call, since standard error or another program may
+// write to the same file. -1 for anything else, and where the system is not
+// asked.
+long long standard_output_offset();
+
+// Whether a read of standard input may wait for someone, as one from a
+// terminal or a pipe does, so that the output must be out before it. False
+// only where standard input is known to be a regular file.
+bool standard_input_may_wait();
+
 // From here on a hangup or a termination request (closing the console
 // window, logging off, shutting down) ends the console input; an interrupt
 // (Ctrl-C) or a quit (Ctrl-\) still abandons the program at once. A signal
@@ -45,17 +57,14 @@ void end_input_on_hangup();
 // terminal that went away.
 bool hung_up();
 
-// While held, the events that end or abandon the program wait; at release
-// they take effect: an interrupt or a quit ends the program as it would
-// have, the others only end the input. The save holds them so that it is never cut in
-// half. Not nested.
+// From the hold to the end of the program an interrupt or a quit (Ctrl-C,
+// Ctrl-\, Ctrl+Break) is ignored: once the save has begun the session can
+// no longer be abandoned, and the save's outcome is always told. While held,
+// a hangup, a termination request or a close waits; at release it only ends
+// the input, as it would have. The save holds them so that it is never cut
+// in half, and its outcome is written in full. Not nested.
 void hold_stop_signals();
 void release_stop_signals();
-
-// While they are held: forgets an interrupt (Ctrl-C) that came meanwhile, so
-// that the release does not end the program for it. The save's question at
-// the console, which may wait a long time, ignores Ctrl-C so.
-void forget_interrupt();
 
 // True where the console shows and types GBK as it is (the Chinese Windows
 // console, set to code page 936 at start); false where a UTF-8 terminal
@@ -71,11 +80,13 @@ void wait_for_key();
 
 // Line editing at a terminal. When standard input is a terminal, this puts
 // it into a byte-at-a-time mode without the kernel's echo or line editing
-// (its signal keys still work), so the program edits each line itself; the
-// settings come back at exit, on an interrupt or quit that ends the program,
-// and around a stop (Ctrl-Z). `echo` tells whether the program should echo
-// what is typed: the terminal echoed before. False, and nothing changed,
-// when standard input is no terminal or its settings cannot be had.
+// (its signal keys still work), with the terminal's marks around pasted
+// text on, so the program edits each line itself; the settings come back,
+// and the marks go off, at exit, on every signal that ends the program, and
+// around a stop (Ctrl-Z). `echo` tells whether the program should echo what
+// is typed: the terminal echoed before. False, and nothing changed, when
+// standard input is no terminal or its settings cannot be had. Called again
+// it changes nothing and says the same.
 bool start_line_editing(bool& echo);
 
 // Writes what the program echoes to the terminal itself, never into
@@ -85,16 +96,34 @@ void echo_to_terminal(const char* data, std::size_t size);
 // Reads keys as read_input reads standard input, but returns -1 with `error`
 // set to EINTR when an interrupt's warning or a stop (the shell's lines) came
 // across the line being typed, which then wants showing again. `line_open`
-// tells whether that line holds anything.
-long read_keys(char* buffer, std::size_t size, bool line_open, int& error);
+// tells whether that line holds anything. With `soon` it waits about 50 ms
+// at most: -1 with EAGAIN when no key came by then.
+long read_keys(char* buffer, std::size_t size, bool line_open, bool soon, int& error);
 
-// The bytes that the first interrupt writes on standard error while there
-// are unsaved changes; they must outlive the program.
-void set_interrupt_warning(const char* data, std::size_t size);
+// The width of the terminal that line editing draws on, in columns, read
+// again after it was resized; 0 when it is not known.
+std::size_t terminal_columns();
 
-// While true, and while the program edits a terminal's lines, the first
-// interrupt only writes its warning and the session goes on; the second
-// abandons it.
+// Bytes for the handlers of the console's events, which must outlive the
+// program.
+struct lasting_text {
+  const char* data;
+  std::size_t size;
+};
+
+// Before each wait for a line typed at a terminal: the warning that the
+// first interrupt during the wait writes on standard error while there are
+// unsaved changes, after which the session goes on; null for none. A second
+// interrupt during the same wait abandons the session; the warning is given
+// again only in a later wait, once a line was entered.
+void set_interrupt_warning(const lasting_text* warning);
+
+// What an interrupt that abandons unsaved changes writes on standard error,
+// and, in a console window of the program's own (console_closes_at_exit()),
+// the line it writes before it waits for a key, changes or not.
+void set_abandon_texts(const lasting_text* abandoned, const lasting_text* press_any_key);
+
+// Whether the records changed since the load, told before each wait.
 void set_unsaved_changes(bool unsaved);
 
 }  // namespace quillmark::platform

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "records/line_check.h"
 #include "records/record_format.h"
 
 namespace quillmark {
@@ -14,11 +15,13 @@ append_result class_book::append_line(const char* text) {
   index_.add(s, count_);
   char* p = heads_[count_];
   const std::size_t name = strnlen(s.name, sizeof s.name);
+  control_names_[count_] = has_control_bytes(std::string_view(s.name, name));
   std::memcpy(p, s.name, name);
   p += name;
   *p++ = ' ';
   p = format_number(p, p + number_text_size, s.number);
   *p++ = ' ';
+  static_assert(name_capacity + 1 + number_text_size + 1 <= head_room);
   head_sizes_[count_] = static_cast<std::uint8_t>(p - heads_[count_]);
   ++count_;
   ++edits_;
@@ -26,11 +29,14 @@ append_result class_book::append_line(const char* text) {
 }
 
 template <class Update>
-int class_book::update(slot_list slots, Update update) {
+int class_book::update(slot_list slots, int* current_slot, Update update) {
   int current = 0;
   for (int slot = slots.first; slot >= 0; slot = slots.next[slot]) {
     student& s = a_[slot];
-    current += is_current(s) ? 1 : 0;
+    if (is_current(s)) {
+      ++current;
+      if (current_slot != nullptr) *current_slot = slot;
+    }
     const std::int32_t score = s.score, active = s.active;
     update(s);
     if (s.score != score || s.active != active) ++edits_;
@@ -38,20 +44,20 @@ int class_book::update(slot_list slots, Update update) {
   return current;
 }
 
-int class_book::change_score_named(const char* word, std::int32_t score) {
-  return update(index_.named(word), [score](student& s) { s.score = score; });
+int class_book::change_score_named(const char* word, std::int32_t score, int* current_slot) {
+  return update(index_.named(word), current_slot, [score](student& s) { s.score = score; });
 }
 
-int class_book::change_score_numbered(std::int32_t number, std::int32_t score) {
-  return update(index_.numbered(number), [score](student& s) { s.score = score; });
+int class_book::change_score_numbered(std::int32_t number, std::int32_t score, int* current_slot) {
+  return update(index_.numbered(number), current_slot, [score](student& s) { s.score = score; });
 }
 
-int class_book::delete_named(const char* word) {
-  return update(index_.named(word), [](student& s) { s.active = 0; });
+int class_book::delete_named(const char* word, int* current_slot) {
+  return update(index_.named(word), current_slot, [](student& s) { s.active = 0; });
 }
 
-int class_book::delete_numbered(std::int32_t number) {
-  return update(index_.numbered(number), [](student& s) { s.active = 0; });
+int class_book::delete_numbered(std::int32_t number, int* current_slot) {
+  return update(index_.numbered(number), current_slot, [](student& s) { s.active = 0; });
 }
 
 }  // namespace quillmark

@@ -5,6 +5,7 @@
 // current.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +15,10 @@
 namespace quillmark {
 
 inline constexpr int line_size = 1000;
+
+// The bytes that can be read at head(slot).data(): the head, then zero bytes,
+// so that a writer may copy them in one move of a fixed size.
+inline constexpr std::size_t head_room = 32;
 
 // One buffer for the whole run: each data-file line, each command line, each
 // mode line and each name word replaces the one before.
@@ -37,11 +42,12 @@ class class_book {
 
   // Give every slot in use, deleted or not, whose name equals `word` byte
   // for byte (or whose number is `number`) the score `score`, or delete it.
-  // Each returns how many of them were current records before.
-  int change_score_named(const char* word, std::int32_t score);
-  int change_score_numbered(std::int32_t number, std::int32_t score);
-  int delete_named(const char* word);
-  int delete_numbered(std::int32_t number);
+  // Each returns how many of them were current records before, and puts the
+  // slot of the last of those in `current_slot` when it is given.
+  int change_score_named(const char* word, std::int32_t score, int* current_slot = nullptr);
+  int change_score_numbered(std::int32_t number, std::int32_t score, int* current_slot = nullptr);
+  int delete_named(const char* word, int* current_slot = nullptr);
+  int delete_numbered(std::int32_t number, int* current_slot = nullptr);
 
   // Stores the rank the grade report gave slot `slot`. REQUIRES: slot < count().
   void set_rank(int slot, std::int32_t rank) { a_[slot].rank = rank; }
@@ -55,11 +61,16 @@ class class_book {
 
   // The text "name number " of slot `slot`, the name as its bytes are, made
   // once when the record is appended: names and numbers never change after
-  // that, and the report starts two lines with it for every record.
-  // REQUIRES: slot < count().
+  // that, and the report starts two lines with it for every record. Its
+  // data() has head_room bytes to read. REQUIRES: slot < count().
   std::string_view head(int slot) const {
     return {heads_[slot], static_cast<std::size_t>(head_sizes_[slot])};
   }
+
+  // Whether the name of slot `slot` holds a control byte (below 0x20, or
+  // 0x7F), which would act on a terminal if shown as it is; found once,
+  // when the record is appended. REQUIRES: slot < count().
+  bool name_has_control_bytes(int slot) const { return control_names_[slot]; }
 
   // How many times the records changed: a record appended, or a score or a
   // deletion that altered a slot. A session compares it with its value after
@@ -70,12 +81,14 @@ class class_book {
 
  private:
   template <class Update>
-  int update(slot_list slots, Update update);
+  int update(slot_list slots, int* current_slot, Update update);
 
   student_table a_ = {};
-  // A name's 11 bytes, a blank, a number's sign and ten digits, a blank.
-  char heads_[table_size][name_capacity + 1 + 11 + 1] = {};
+  // A name's 11 bytes, a blank, a number's sign and ten digits, a blank,
+  // and zero bytes to the end of the room.
+  char heads_[table_size][head_room] = {};
   std::uint8_t head_sizes_[table_size] = {};
+  bool control_names_[table_size] = {};
   int count_ = 0;
   std::uint32_t edits_ = 0;
   student_index index_;

@@ -183,6 +183,37 @@ TEST(ClassBook, ForEachCurrentVisitsTheCurrentRecordsInTableOrder) {
   EXPECT_EQ(visited, "A|1001|90|0|1\nB|1002|80|0|1\nC|1002|60|0|1\n");
 }
 
+TEST(ClassBook, KeepsEachHeadWithZeroBytesToItsRoomAndWhetherItsNameHoldsAControlByte) {
+  const struct {
+    std::string line;
+    std::string head;
+    bool control;
+  } cases[] = {
+      {"A 1001 90\n", "A 1001 ", false},
+      {"ABCDEFGHIJK -2147483648 1\n", "ABCDEFGHIJK -2147483648 ", false},
+      {gbk("张伟") + " 20260001 7", gbk("张伟") + " 20260001 ", false},
+      {"\x01"
+       "B 0 5",
+       "\x01"
+       "B 0 ",
+       true},
+      {"C\x7f 12 5", "C\x7f 12 ", true},
+      {"D\x1f -3 5", "D\x1f -3 ", true},
+      {"\x80\xff 3 5", "\x80\xff 3 ", false},
+  };
+  class_book book;
+  for (const auto& c : cases) book.append_line(c.line.c_str());
+  for (int slot = 0; slot < book.count(); ++slot) {
+    const auto& c = cases[slot];
+    const std::string_view head = book.head(slot);
+    EXPECT_EQ(head, c.head) << c.line;
+    EXPECT_EQ(std::string(head.data(), head_room),
+              c.head + std::string(head_room - c.head.size(), '\0'))
+        << c.line;
+    EXPECT_EQ(book.name_has_control_bytes(slot), c.control) << c.line;
+  }
+}
+
 // Random books of repeated names and numbers, changed and deleted between
 // the appends as the modes change them, against a model that scans.
 TEST(ClassBook, DoesWhatAScanDoesOnRandomBooks) {

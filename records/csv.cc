@@ -48,7 +48,7 @@ char* write_csv_name(char* p, const char* name) {
 
 int write_csv(const class_book& book, byte_sink sink) {
   std::int32_t rank[table_size];
-  competition_ranks(book, rank);
+  rank_current_records(book, rank);
   // The whole table goes out in one write: a hundred lines of at most
   // csv_line_size bytes.
   static char text[csv_header.size() + table_size * csv_line_size];

@@ -110,7 +110,7 @@ TEST(CompetitionRanks, EqualScoresShareARankAndTheNextSkipsPastTheTie) {
     book.append_line(line);
   book.delete_named("F");
   std::int32_t rank[table_size];
-  competition_ranks(book, rank);
+  rank_current_records(book, rank);
   const std::int32_t expected[] = {3, 1, 3, 6, 1, 0, 3};
   for (int slot = 0; slot < 7; ++slot) EXPECT_EQ(rank[slot], expected[slot]) << slot;
   for (int slot = 7; slot < table_size; ++slot) EXPECT_EQ(rank[slot], 0) << slot;

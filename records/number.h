@@ -2,6 +2,7 @@
 // optional sign and digits, with no undefined behaviour on overflow.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quillmark {
@@ -11,6 +12,13 @@ inline bool is_space(int c) {
 }
 
 inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// What tells a number's typed text from "%d" of its value: the sign typed
+// ('+', '-', or 0 for none) and the zeros before its first other digit.
+struct number_form {
+  char sign = 0;
+  std::size_t zeros = 0;
+};
 
 // Collects the digits of one signed number. Overflow is remembered rather
 // than wrapped, so any number of digits is safe to feed.

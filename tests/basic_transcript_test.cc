@@ -35,19 +35,22 @@ TEST(BasicTranscript, AddsChangesAndSavesOnE) {
       run_program(basic_binary, dir.path(), gbk("a\nA 1001 95\nESC\nb\n学号\n1001 60\nESC\ne\n"));
   EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt() + change_prompt() +
                        gbk(utf8::change_number_prompt) + gbk(utf8::change_done) + saved());
-  EXPECT_EQ(r.err, gbk("datain.txt不存在，退出时将新建\n"));
+  EXPECT_EQ(r.err, gbk("datain.txt不存在，退出时将新建\n已修改: A 1001 60\n"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 60\n");
   EXPECT_EQ(listing(dir.path()), "datain.txt\n");
 }
 
-TEST(BasicTranscript, OtherCommandLinesPrintNothingAndTheEndOfInputSaves) {
+TEST(BasicTranscript, OtherCommandLinesPrintNothingButAWordOnCAndDAndTheEndOfInputSaves) {
   scratch_dir dir;
   write_file(dir.file("datain.txt"), gbk("张三 1 90\n李四 2 40\n"));
   const auto r =
       run_program(basic_binary, dir.path(), gbk("\nc\nd\n学号\n1\nx\nE\na\n王五 3 75\nESC\nc\n"));
   EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt() + saved());
-  EXPECT_EQ(r.err, "");
+  // Standard output as before; standard error says why c and d did nothing.
+  const std::string only_add_change =
+      gbk("quillmark-basic只能添加(a)和修改(b)成绩；报告和删除请用quillmark\n");
+  EXPECT_EQ(r.err, only_add_change + only_add_change + only_add_change);
   EXPECT_EQ(r.status, 0);
   // "d" deleted nothing and "c" ranked nothing: the file holds every record
   // as typed.

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/gbk.h"
 #include "tests/run_program.h"
@@ -69,6 +70,42 @@ TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenEitherStreamIsATerminal) {
     close(out.read);
     EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\nB 1002 58\n");
   }
+}
+
+// Before each read from a pipe the output is all out, also where it goes
+// into a regular file in blocks: a program that drives quillmark through a
+// pipe sees each prompt in the file before it answers.
+TEST(Buffering, EveryPromptIsInTheOutputFileBeforeAReadFromAPipe) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), "A 1001 95\n");
+  int in[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  const int out = open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(out, 0);
+  const pid_t pid = start(full_binary, dir.path(), in[0], out);
+  close(in[0]);
+  close(out);
+  // Waits up to five seconds for the file to hold `text`.
+  const auto shows = [&](const std::string& text) {
+    for (int tries = 0; tries < 500; ++tries) {
+      if (read_file(dir.file("out.txt")) == text) return true;
+      usleep(10000);
+    }
+    return false;
+  };
+  std::string expected = load_done() + menu_lines();
+  EXPECT_TRUE(shows(expected));
+  write_all(in[1], "a\n");
+  expected += add_prompt();
+  EXPECT_TRUE(shows(expected));
+  write_all(in[1], "B 1002 58\nESC\n");
+  expected += menu_lines();
+  EXPECT_TRUE(shows(expected));
+  write_all(in[1], "e\n");
+  close(in[1]);
+  EXPECT_EQ(wait_for_exit(pid), 0);
+  EXPECT_EQ(read_file(dir.file("out.txt")), expected + saved());
+  EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\nB 1002 58\n");
 }
 
 // Standard error is held back in blocks only for a script: while a person
@@ -152,6 +189,85 @@ TEST(Buffering, ScriptFromAFileGivesWhatTheSameScriptThroughAPipeGives) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out == expected_out);
   EXPECT_EQ(read_file(from_pipe.file("datain.txt")), expected_file);
+}
+
+// Into a regular file the output goes in whole blocks of 256 KiB at the
+// file's own block offsets, counted from where the file was when the program
+// started and across what standard error writes into the same file; no
+// flush cuts a block short before a read of the script from a file.
+TEST(Buffering, WritesIntoAFileEndOnItsBlocksAppendedOrSharedWithStandardError) {
+  std::string file;
+  for (int i = 0; i < 100; ++i)
+    file += "S" + std::to_string(i) + " " + std::to_string(1000 + i) + " 50\n";
+  // Each round warns of a score above 100 on standard error, reports, and
+  // shows the menu again for idle lines: megabytes of output from a script
+  // of more than one read's 64 KiB.
+  std::string round = "b\n" + gbk("学号\n") + "1007 150\nESC\nc\n";
+  for (int i = 0; i < 50; ++i) round += "x\n";
+  std::string script;
+  for (int i = 0; i < 600; ++i) script += round;
+  script += "e\n";
+  ASSERT_GT(script.size(), 65536u);
+
+  scratch_dir reference;
+  write_file(reference.file("datain.txt"), file);
+  const program_result piped = run_program(full_binary, reference.path(), script);
+  ASSERT_EQ(piped.status, 0);
+  ASSERT_GT(piped.out.size(), 4u * 262144);
+
+  const std::string earlier(1001, 'z');
+  const struct {
+    const char* what;
+    const char* redirections;
+    std::string before;  // in the output file at the start
+    bool shared;         // standard error writes into it too
+  } cases[] = {
+      {"a new file", ">out.txt 2>err.txt", "", false},
+      {"appended to a file", ">>out.txt 2>err.txt", earlier, false},
+      {"shared with standard error", ">out.txt 2>&1", "", true},
+      {"appended to and shared", ">>out.txt 2>&1", earlier, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), file);
+    write_file(dir.file("script.txt"), script);
+    if (!c.before.empty()) write_file(dir.file("out.txt"), c.before);
+    // LeakSanitizer cannot stop a traced program to look for leaks.
+    const program_result r =
+        run_command({"sh", "-c",
+                     "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
+                     "strace -qq -e trace=write -o trace.txt \"$0\" <script.txt " +
+                         std::string(c.redirections),
+                     full_binary},
+                    dir.path(), "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out = read_file(dir.file("out.txt"));
+    if (c.shared) {
+      EXPECT_EQ(out.size(), c.before.size() + piped.out.size() + piped.err.size());
+    } else {
+      EXPECT_TRUE(out == c.before + piped.out);
+      EXPECT_EQ(read_file(dir.file("err.txt")), piped.err);
+    }
+    // Each line of the trace is "write(FD, ...) = BYTES".
+    const std::string trace = read_file(dir.file("trace.txt"));
+    long long offset = static_cast<long long>(c.before.size());
+    std::vector<long long> ends;
+    for (std::size_t at = 0; at < trace.size();) {
+      const std::size_t end = trace.find('\n', at);
+      const std::string line = trace.substr(at, end - at);
+      at = end == std::string::npos ? trace.size() : end + 1;
+      if (line.rfind("write(", 0) != 0) continue;
+      const int fd = std::atoi(line.c_str() + 6);
+      const long long wrote = std::atoll(line.c_str() + line.rfind(" = ") + 3);
+      if (fd == 1 || (fd == 2 && c.shared)) offset += wrote;
+      if (fd == 1) ends.push_back(offset);
+    }
+    ASSERT_GT(ends.size(), 4u) << trace;
+    EXPECT_EQ(offset, static_cast<long long>(out.size()));
+    ends.pop_back();
+    for (const long long end : ends) EXPECT_EQ(end % 262144, 0) << end;
+  }
 }
 
 }  // namespace

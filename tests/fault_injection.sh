@@ -32,11 +32,11 @@
 #   which holds the lock and so knows that no other run is saving, removes it
 #   and names it on standard error;
 # - a SIGTERM, SIGINT, SIGQUIT or SIGHUP never leaves a temporary file.
-#   During the save it waits for the save to finish: SIGTERM and SIGHUP then
-#   give the normal run, SIGINT and SIGQUIT end the program as Ctrl-C and
-#   Ctrl-\ do (status 130 and 131) with the new content. Before the console
-#   is reached (during the load) each may end the program with its default
-#   action; SIGTERM and SIGHUP then leave the old content.
+#   During the save SIGTERM and SIGHUP wait for the save to finish, and
+#   SIGINT and SIGQUIT are ignored: each gives the normal run, the
+#   confirmation and the status of the save. Before the console is reached
+#   (during the load) each may end the program with its default action and
+#   the old content.
 # Exit status: 0 when every run held, 1 otherwise, and 1 too when strace is
 # missing or cannot trace here: a test that cannot run has not passed.
 set -uo pipefail
@@ -248,13 +248,13 @@ run_scenario() {
         [ -z "$left" ] || fail "$what" "temporary file left: $left"
         local signal_status=$((128 + $(kill -l "$kind")))
         if [ "$status" = "$signal_status" ]; then
-          # Ended by the signal: during the load, or SIGINT or SIGQUIT after
-          # the save.
-          if [ $kind != INT ] && [ $kind != QUIT ] && [ "$now" != "$old" ]; then
+          # Ended by the signal: only during the load, before anything was
+          # written.
+          if [ "$now" != "$old" ]; then
             fail "$what" "ended by the signal after the file was replaced"
           fi
           [ $failures = "$before_failures" ] && ended_by_signal=$((ended_by_signal + 1))
-        elif [ "$status" = 0 ] && [ $kind != INT ] && [ $kind != QUIT ]; then
+        elif [ "$status" = 0 ]; then
           [ "$now" = "$new" ] || fail "$what" "status 0 without the new content"
           grep -qF "$confirmation" "$work/out" || fail "$what" "status 0 without the confirmation"
           cmp -s "$work/err" "$work/reference.err" || fail "$what" "status 0 with a new message"

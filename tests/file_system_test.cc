@@ -623,26 +623,42 @@ TEST(FileSystem, AQuitWhileWaitingAbandonsTheSession) {
   }
 }
 
-// strace sends SIGQUIT as the new file is put on disk, its temporary name
-// beside the data file: the save is finished first, then the signal ends
-// the program.
-TEST(FileSystem, AQuitDuringTheSaveWaitsForTheSave) {
+// strace sends SIGINT or SIGQUIT as the new file is put on disk, its
+// temporary name beside the data file, and in a second run fails that fsync
+// too: once the save has begun both signals are ignored, so its outcome is
+// told in full and the status is the save's.
+TEST(FileSystem, AnInterruptOrAQuitDuringTheSaveIsIgnoredAndTheOutcomeTold) {
   ASSERT_TRUE(have_strace()) << "strace is needed (Debian package strace)";
   no_core_files no_core;
   for (const char* binary : {full_binary, basic_binary}) {
-    SCOPED_TRACE(binary);
-    scratch_dir dir;
-    write_file(dir.file("datain.txt"), "A 1 90\n");
-    const program_result r =
-        run_command(under_strace(binary, "fsync", "signal=QUIT:when=1"), dir.path(), add_one);
-    // The signal ends the program before it confirms the save, and with
-    // it what its output still held.
-    const std::string dialogue = added_one(binary);
-    EXPECT_EQ(r.out, dialogue.substr(0, r.out.size()));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 128 + SIGQUIT);
-    EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1 90\nB 2 70\n");
-    EXPECT_EQ(listing(dir.path()), "datain.txt\n");
+    for (const char* signal_name : {"INT", "QUIT"}) {
+      for (const bool fails : {false, true}) {
+        SCOPED_TRACE(std::string(binary) + ", SIG" + signal_name +
+                     (fails ? ", a failed save" : ""));
+        scratch_dir dir;
+        write_file(dir.file("datain.txt"), "A 1 90\n");
+        const std::string injection =
+            std::string(fails ? "error=EIO:" : "") + "signal=" + signal_name + ":when=1";
+        const program_result r =
+            run_command(under_strace(binary, "fsync", injection), dir.path(), add_one);
+        if (!fails) {
+          EXPECT_EQ(r.out, added_one(binary) + saved());
+          EXPECT_EQ(r.err, "");
+          EXPECT_EQ(r.status, 0);
+          EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1 90\nB 2 70\n");
+          EXPECT_EQ(listing(dir.path()), "datain.txt\n");
+          continue;
+        }
+        const std::string recovery = recovery_file(dir.path());
+        const std::string name = recovery.substr(recovery.rfind('/') + 1);
+        EXPECT_EQ(r.out, added_one(binary));
+        EXPECT_EQ(r.err,
+                  gbk("保存失败，datain.txt未改动: 读写错误\n本次的记录已另存为: ") + name + "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1 90\n");
+        EXPECT_EQ(read_file(recovery), "A 1 90\nB 2 70\n");
+      }
+    }
   }
 }
 

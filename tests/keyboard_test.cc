@@ -1,18 +1,25 @@
 // The teacher at the keyboard, on a pseudo-terminal set as a new terminal is
 // (with iutf8, as luit's): the real binary edits the lines itself, so a
-// Backspace erases a whole GBK character, and the first Ctrl-C with unsaved
-// changes only warns. Standard output and error are pipes, so the echo that
-// reaches the terminal is all the program's own.
+// Backspace erases a whole GBK character, the first Ctrl-C with unsaved
+// changes of each wait for a line only warns, and once the save has begun
+// Ctrl-C and Ctrl-\ are ignored. Standard output and error are pipes, so the
+// echo that reaches the terminal is all the program's own.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/gbk.h"
 #include "tests/run_program.h"
@@ -22,10 +29,17 @@ namespace quillmark::testing {
 namespace {
 
 const std::string small_class = "A 1001 95\nB 1002 58\n";
+// The terminal marks pasted text while the program edits lines.
+const std::string marks_on = "\x1b[?2004h";
+const std::string marks_off = "\x1b[?2004l";
 const std::string warning = gbk("再按一次Ctrl+C放弃本次的所有修改；输入e保存并退出\n");
+const std::string warning_in_mode =
+    gbk("再按一次Ctrl+C放弃本次的所有修改；输入ESC回到菜单，再输入e保存并退出\n");
+const std::string abandoned = gbk("已放弃本次的所有修改，datain.txt未改动\n");
 
-// The full edition in a session of its own, the terminal its controlling
-// terminal and standard input, so that Ctrl-C typed there signals it.
+// A program (the full edition by default) in a session of its own, the
+// terminal its controlling terminal and standard input, so that Ctrl-C typed
+// there signals it.
 struct at_keyboard {
   terminal tty{terminal::mode::typed};
   termios before{};  // the terminal's settings before the program starts
@@ -33,11 +47,18 @@ struct at_keyboard {
   int out = -1;
   int err = -1;
 
-  explicit at_keyboard(const std::string& dir) {
+  // `command`: the program and its arguments, or a program such as strace
+  // that starts it. `columns`: the terminal's width, 0 where it says none.
+  explicit at_keyboard(const std::string& dir, std::vector<std::string> command = {full_binary},
+                       unsigned short columns = 0) {
+    winsize size = {};
+    size.ws_col = columns;
+    size.ws_row = columns == 0 ? 0 : 50;
+    if (ioctl(tty.master(), TIOCSWINSZ, &size) != 0) std::abort();
     // Taken before the program can change them, which it may do at once.
     if (tcgetattr(tty.slave(), &before) != 0) std::abort();
     const pipe_ends out_pipe = make_pipe(), err_pipe = make_pipe();
-    pid = start_program({full_binary}, dir, {the_terminal, out_pipe.write, err_pipe.write},
+    pid = start_program(command, dir, {the_terminal, out_pipe.write, err_pipe.write},
                         {tty.slave_name()});
     close(out_pipe.write);
     close(err_pipe.write);
@@ -78,8 +99,8 @@ TEST(Keyboard, BackspaceErasesAWholeChineseCharacterOnScreenAndInTheFile) {
   k.type("e\n");
   EXPECT_EQ(read_bytes(k.out, saved().size()), saved());
   EXPECT_EQ(wait_for_exit(k.pid), 0);
-  const std::string screen =
-      "a\r\n" + gbk("王小华") + "\b\b  \b\b" + gbk("明 20260150 70") + "\r\nESC\r\ne\r\n";
+  const std::string screen = marks_on + "a\r\n" + gbk("王小华") + "\b\b  \b\b" +
+                             gbk("明 20260150 70") + "\r\nESC\r\ne\r\n" + marks_off;
   EXPECT_EQ(k.shown(screen.size()), screen);
   EXPECT_EQ(read_file(dir.file("datain.txt")), small_class + gbk("王小明 20260150 70\n"));
   termios after;
@@ -99,7 +120,7 @@ TEST(Keyboard, CtrlCWithUnsavedChangesWarnsFirstAndTheSecondAbandons) {
   } cases[] = {
       // The "e" typed before Ctrl-C stays on its line, and Enter sends it.
       {"a change, Ctrl-C, then Enter", true, "\n", 0, warning, small_class + added},
-      {"a change, Ctrl-C twice", true, "\x03", 130, warning, small_class},
+      {"a change, Ctrl-C twice", true, "\x03", 130, warning + abandoned, small_class},
       {"no change, Ctrl-C once", false, "", 130, "", small_class},
   };
   for (const auto& c : cases) {
@@ -110,13 +131,13 @@ TEST(Keyboard, CtrlCWithUnsavedChangesWarnsFirstAndTheSecondAbandons) {
     const termios before = k.before;
     std::string out = load_done() + menu_lines();
     ASSERT_EQ(read_bytes(k.out, out.size()), out);
-    std::string screen;
+    std::string screen = marks_on;
     if (c.change) {
       k.type("a\n");
       ASSERT_EQ(read_bytes(k.out, add_prompt().size()), add_prompt());
       k.type(added + "ESC\n");
       ASSERT_EQ(read_bytes(k.out, menu_lines().size()), menu_lines());
-      screen = "a\r\nC 1003 70\r\nESC\r\n";
+      screen += "a\r\nC 1003 70\r\nESC\r\n";
     }
     // Its echo shows that the program waits for keys: Ctrl-C finds it there.
     k.type("e");
@@ -138,6 +159,192 @@ TEST(Keyboard, CtrlCWithUnsavedChangesWarnsFirstAndTheSecondAbandons) {
     ASSERT_EQ(tcgetattr(k.tty.slave(), &after), 0);
     EXPECT_TRUE(same_settings(before, after)) << "the terminal's settings were not put back";
   }
+}
+
+// Each wait for a line after a warning warns again: a line entered, even an
+// empty one, ends the warning's hold. Inside a mode the warning says how to
+// leave it. Two Ctrl-C in one wait abandon the session, and say so.
+TEST(Keyboard, EachLineEnteredLetsTheNextCtrlCWarnAgainAndAnAbandonIsTold) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), small_class);
+  at_keyboard k(dir.path());
+  const termios before = k.before;
+  ASSERT_EQ(read_bytes(k.out, load_done().size() + menu_lines().size()),
+            load_done() + menu_lines());
+  k.type("a\n");
+  ASSERT_EQ(read_bytes(k.out, add_prompt().size()), add_prompt());
+  k.type("C 1003 70\n");
+  const std::string typed = marks_on + "a\r\nC 1003 70\r\n";
+  ASSERT_EQ(k.shown(typed.size()), typed);
+  // Each step types a key and waits for its echo, which shows that the
+  // program waits for keys, then Ctrl-C, then the rest of a line.
+  const struct {
+    const char* key;
+    std::string err;  // after Ctrl-C
+    const char* rest;
+  } steps[] = {
+      {"E", warning_in_mode, "SC\n"},  // in add mode: the line ESC
+      {" ", warning, "\n"},            // at the command line: a blank one
+      {" ", warning, nullptr},         // and in the next wait
+  };
+  std::string err;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    k.type(step.key);
+    ASSERT_EQ(k.shown(1), step.key);
+    k.type("\x03");
+    read_until(k.err, err, step.err.size());
+    ASSERT_EQ(err, step.err);
+    err.clear();
+    if (step.rest == nullptr) break;
+    k.type(step.rest);
+    // The menu again shows that the line was taken.
+    ASSERT_EQ(read_bytes(k.out, menu_lines().size()), menu_lines());
+    k.shown(std::strlen(step.rest) + 1);
+  }
+  k.type("\x03");
+  EXPECT_EQ(wait_for_exit(k.pid), 130);
+  read_until(k.err, err, abandoned.size() + 1);
+  EXPECT_EQ(err, abandoned);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), small_class);
+  EXPECT_EQ(listing(dir.path()), "datain.txt\n");
+  termios after;
+  ASSERT_EQ(tcgetattr(k.tty.slave(), &after), 0);
+  EXPECT_TRUE(same_settings(before, after)) << "the terminal's settings were not put back";
+}
+
+// A slow save: strace holds the fsync of the new file for a second. Ctrl-C
+// or Ctrl-\ typed while the new file waits under its temporary name is
+// ignored, and the save ends as it would have, confirmed, with status 0.
+TEST(Keyboard, CtrlCOrCtrlBackslashDuringASlowSaveIsIgnored) {
+  ASSERT_EQ(std::system("command -v strace >/dev/null"), 0)
+      << "strace is needed (Debian package strace)";
+  for (const char* binary : {full_binary, basic_binary}) {
+    for (const char* key : {"\x03", "\x1c"}) {
+      SCOPED_TRACE(std::string(binary) + (key[0] == '\x03' ? ", Ctrl-C" : ", Ctrl-\\"));
+      scratch_dir dir;
+      write_file(dir.file("datain.txt"), small_class);
+      // LeakSanitizer cannot stop a traced program's threads to look for leaks.
+      const char* sanitizer = std::getenv("ASAN_OPTIONS");
+      const std::string options = std::string("ASAN_OPTIONS=") +
+                                  (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+      at_keyboard k(dir.path(),
+                    {"env", options, "strace", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                     "inject=fsync:delay_enter=1000000:when=1", binary});
+      const termios before = k.before;
+      const std::string first = load_done() + menu_lines() + add_prompt();
+      k.type("a\n");
+      ASSERT_EQ(read_bytes(k.out, first.size()), first);
+      k.type("C 1003 70\nESC\ne\n");
+      // The save has begun once its temporary file is there.
+      bool saving = false;
+      for (int tries = 0; tries < 500 && !saving; ++tries) {
+        saving = listing(dir.path()).find("datain.txt.saving-") != std::string::npos;
+        if (!saving) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_TRUE(saving) << "the save never began";
+      k.type(key);
+      EXPECT_EQ(wait_for_exit(k.pid), 0);
+      const std::string rest = (binary == full_binary ? menu_lines() : "") + saved();
+      EXPECT_EQ(read_bytes(k.out, rest.size() + 1), rest);
+      EXPECT_EQ(read_bytes(k.err, 1), "");
+      EXPECT_EQ(read_file(dir.file("datain.txt")), small_class + "C 1003 70\n");
+      EXPECT_EQ(listing(dir.path()), "datain.txt\n");
+      termios after;
+      ASSERT_EQ(tcgetattr(k.tty.slave(), &after), 0);
+      EXPECT_TRUE(same_settings(before, after)) << "the terminal's settings were not put back";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillmark::testing
+
+namespace quillmark::testing {
+namespace {
+
+// A signal whose default action ends the program, sent while a line is
+// being typed: the terminal's settings come back and the marks go off, then
+// the signal ends the program as it would have, and the status says so.
+TEST(Keyboard, EverySignalThatEndsTheProgramPutsTheTerminalBackFirst) {
+  const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU,
+                         SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT,  SIGTRAP,
+                         SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+  // No core files in the scratch folders; the status still tells of one.
+  rlimit core_before;
+  getrlimit(RLIMIT_CORE, &core_before);
+  rlimit no_core = core_before;
+  no_core.rlim_cur = 0;
+  setrlimit(RLIMIT_CORE, &no_core);
+  for (const int number : signals) {
+    SCOPED_TRACE(strsignal(number));
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), small_class);
+    at_keyboard k(dir.path());
+    const std::string first = load_done() + menu_lines();
+    ASSERT_EQ(read_bytes(k.out, first.size()), first);
+    k.type("a");
+    ASSERT_EQ(k.shown(marks_on.size() + 1), marks_on + "a");
+    kill(k.pid, number);
+    EXPECT_EQ(wait_for_exit(k.pid), 128 + number);
+    EXPECT_EQ(k.shown(marks_off.size()), marks_off);
+    termios after;
+    ASSERT_EQ(tcgetattr(k.tty.slave(), &after), 0);
+    EXPECT_TRUE(same_settings(k.before, after)) << "the terminal's settings were not put back";
+    EXPECT_EQ(read_file(dir.file("datain.txt")), small_class);
+  }
+  setrlimit(RLIMIT_CORE, &core_before);
+}
+
+// A line typed is one piece of a mode line's read: 998 bytes and the line
+// break. Keys beyond ring the bell, and the line still becomes one record.
+TEST(Keyboard, ATypedLineHoldsNineHundredAndNinetyEightBytes) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), small_class);
+  at_keyboard k(dir.path(), {full_binary}, 1200);
+  const std::string first = load_done() + menu_lines();
+  ASSERT_EQ(read_bytes(k.out, first.size()), first);
+  k.type("a\n");
+  ASSERT_EQ(read_bytes(k.out, add_prompt().size()), add_prompt());
+  // Blanks after the score are ignored, so the line's end may lie anywhere.
+  const std::string long_line = "C 1003 70" + std::string(998 - 9, ' ');
+  k.type(long_line + "yy" + "\n");
+  k.type("ESC\n");
+  ASSERT_EQ(read_bytes(k.out, menu_lines().size()), menu_lines());
+  k.type("e\n");
+  EXPECT_EQ(read_bytes(k.out, saved().size()), saved());
+  EXPECT_EQ(wait_for_exit(k.pid), 0);
+  const std::string screen = marks_on + "a\r\n" + long_line + "\a\a\r\nESC\r\ne\r\n" + marks_off;
+  EXPECT_EQ(k.shown(screen.size()), screen);
+  EXPECT_EQ(read_file(dir.file("datain.txt")), small_class + "C 1003 70\n");
+}
+
+// Keys typed while the data file loads (its first read held back by strace
+// for a second and a half) are not echoed by the terminal as well: the program's
+// settings are in place before the load.
+TEST(Keyboard, KeysTypedDuringTheLoadShowOnce) {
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), small_class);
+  ASSERT_EQ(std::system("command -v strace >/dev/null"), 0)
+      << "strace not found (Debian package strace)";
+  // LeakSanitizer cannot work under strace.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string options =
+      std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+  at_keyboard k(dir.path(), {"env", options, "strace", "-f", "-qq", "-o", "/dev/null", "-P",
+                             dir.file("datain.txt"), "-e", "trace=read", "-e",
+                             "inject=read:delay_enter=1500000:when=1", full_binary});
+  // Typed once the program has started and before the load has ended.
+  const timespec start = {0, 500 * 1000000L};
+  nanosleep(&start, nullptr);
+  k.type("a\n");
+  const std::string first = load_done() + menu_lines() + add_prompt();
+  ASSERT_EQ(read_bytes(k.out, first.size()), first);
+  k.type("ESC\ne\n");
+  EXPECT_EQ(read_bytes(k.out, menu_lines().size() + saved().size()), menu_lines() + saved());
+  EXPECT_EQ(wait_for_exit(k.pid), 0);
+  const std::string screen = marks_on + "a\r\nESC\r\ne\r\n" + marks_off;
+  EXPECT_EQ(k.shown(screen.size() + 1), screen);
 }
 
 }  // namespace

@@ -70,7 +70,16 @@ TEST(ModesTranscript, EachModeCarriesOutItsDialogueAndTheSaveWritesTheResult) {
       {four, "d\n学号\n1002\nESC\na\nB 1002 60\nESC\nb\n学号\n1002 61\nESC\ne\n",
        std::string(delete_prompt) + delete_number_prompt + delete_done + "M" + add_prompt + "M" +
            change_prompt + change_number_prompt + change_done + "M",
-       "A 1001 95\nA 1003 70\nB 1002 61\n", "共有2名学生符合，均已删除\n"},
+       "A 1001 95\nA 1003 70\nB 1002 61\n", "共有2名学生符合，均已删除\n已修改: B 1002 61\n"},
+      // What standard error tells along the way: a line that is no keyword
+      // line, the one record changed or deleted, numbers saved in another
+      // form than typed.
+      {four, "b\n钱七 85\n学号\n1001 +5\nESC\nd\n姓名\nB\nESC\na\n赵六 04 66\nESC\ne\n",
+       std::string(change_prompt) + change_number_prompt + change_done + "M" + delete_prompt +
+           testing::utf8::delete_name_prompt + delete_done + "M" + add_prompt + "M",
+       "A 1001 5\nA 1003 70\nC 1002 80\n赵六 4 66\n",
+       "请先单独输入一行“姓名”或“学号”，输入ESC结束\n已修改: A 1001 5\n注意：成绩+5将保存为5\n"
+       "已删除: B 1002 58\n注意：学号04将保存为4\n"},
   };
   for (const auto& c : cases) check(c);
 }

@@ -53,7 +53,7 @@ TEST(ReportTranscript, AReportAfterAChangeShowsTheNewScoreAndRank) {
           report("张三 1001 90\n", "", "", "李四 1002 -5\n", "0.500 42.500 90.000 -5.000",
                  "张三 1001 90 排名:1\n李四 1002 -5 排名:2\n") +
           menu_lines() + saved());
-  EXPECT_EQ(r.err, gbk("注意：成绩-5不在0到100之间\n"));
+  EXPECT_EQ(r.err, gbk("已修改: 李四 1002 -5\n注意：成绩-5不在0到100之间\n"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("张三 1001 90\n李四 1002 -5\n"));
 }
@@ -125,7 +125,7 @@ TEST(ReportTranscript, ManyReportsInARowEachShowTheTableAsItWasThen) {
       gbk(std::string(utf8::change_prompt) + utf8::change_number_prompt + utf8::change_done) +
       menu_lines() + after + after + saved();
   EXPECT_EQ(r.out, expected);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, gbk("已修改: S40 40 50\n"));
   EXPECT_EQ(r.status, 0);
 }
 

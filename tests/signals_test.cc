@@ -122,6 +122,7 @@ TEST(Signals, HangupOrTerminationWhileWaitingSavesWhatWasTypedAndInterruptLeaves
     std::string before;
     std::string after;
     std::string file;
+    std::string err = "";  // what the dialogue says on standard error
   } cases[] = {
       {"at a command line", full_binary, "a\nC 1003 70\nESC\n",
        load_done() + menu_lines() + add_prompt() + menu_lines(), saved(),
@@ -132,10 +133,11 @@ TEST(Signals, HangupOrTerminationWhileWaitingSavesWhatWasTypedAndInterruptLeaves
        "b\n" + gbk("学号\n") + "1001 77\n" + gbk("姓名\n"),
        load_done() + menu_lines() + change_prompt() + gbk(utf8::change_number_prompt) +
            gbk(utf8::change_name_prompt),
-       gbk(utf8::change_done) + menu_lines() + saved(), "A 1001 77\nB 1002 58\n"},
+       gbk(utf8::change_done) + menu_lines() + saved(), "A 1001 77\nB 1002 58\n",
+       gbk("已修改: A 1001 77\n")},
       {"in delete mode", full_binary, "d\n" + gbk("学号\n") + "1002\n",
        load_done() + menu_lines() + gbk(utf8::delete_prompt) + gbk(utf8::delete_number_prompt),
-       gbk(utf8::delete_done) + menu_lines() + saved(), "A 1001 95\n"},
+       gbk(utf8::delete_done) + menu_lines() + saved(), "A 1001 95\n", gbk("已删除: B 1002 58\n")},
       {"in the basic edition's add mode", basic_binary, "a\nC 1003 70\n",
        load_done() + menu_lines() + add_prompt(), saved(), small_class + "C 1003 70\n"},
   };
@@ -143,6 +145,9 @@ TEST(Signals, HangupOrTerminationWhileWaitingSavesWhatWasTypedAndInterruptLeaves
     int number;
     bool saves;
   } signals[] = {{SIGHUP, true}, {SIGTERM, true}, {SIGINT, false}};
+  // Every case has changed the records, which an interrupt gives up, saying
+  // so.
+  const std::string abandoned = gbk("已放弃本次的所有修改，datain.txt未改动\n");
   for (const auto& c : cases) {
     for (const auto& s : signals) {
       SCOPED_TRACE(std::string(c.place) + ", " + strsignal(s.number));
@@ -161,7 +166,7 @@ TEST(Signals, HangupOrTerminationWhileWaitingSavesWhatWasTypedAndInterruptLeaves
       std::string err;
       const int status = program.finish(err);
       EXPECT_EQ(out, expected_out);
-      EXPECT_EQ(err, "");
+      EXPECT_EQ(err, c.err + (s.saves ? "" : abandoned));
       EXPECT_EQ(status, s.saves ? 0 : 130);
       EXPECT_EQ(read_file(dir.file("datain.txt")), s.saves ? c.file : small_class);
       EXPECT_EQ(listing(dir.path()), "datain.txt\n");
@@ -216,6 +221,37 @@ TEST(Signals, HangupWhileAReadOfAPipeIsBlockedEndsTheInputAndSaves) {
   }
 }
 
+// From a script (input on a pipe) one interrupt abandons the session at
+// once, saying so only when something typed is given up.
+TEST(Signals, AnInterruptFromAScriptAbandonsAtOnceAndSaysWhatItGaveUp) {
+  const struct {
+    const char* typed;
+    std::string err;
+  } cases[] = {
+      {"a\nC 1003 70\n", gbk("已放弃本次的所有修改，datain.txt未改动\n")},
+      {"a\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), small_class);
+    on_pipes program(full_binary, dir.path());
+    program.type(c.typed);
+    const std::string before = load_done() + menu_lines() + add_prompt();
+    std::string out;
+    read_until(program.out, out, before.size());
+    ASSERT_EQ(out, before);
+    // The prompt shows just before the program learns, for its wait, what is
+    // unsaved.
+    on_pipes::pause_a_little(100);
+    kill(program.pid, SIGINT);
+    EXPECT_EQ(program.exit_within_five_seconds(), 130);
+    EXPECT_EQ(read_bytes(program.err, c.err.size() + 1), c.err);
+    EXPECT_EQ(read_file(dir.file("datain.txt")), small_class);
+    EXPECT_EQ(listing(dir.path()), "datain.txt\n");
+  }
+}
+
 // Started by nohup, the program keeps SIGHUP ignored and reads on after one;
 // SIGTERM still ends its input.
 TEST(Signals, AHangupIgnoredFromTheStartStaysIgnored) {
@@ -255,7 +291,8 @@ TEST(Signals, TerminationWhileAWriteIsBlockedGivesUpTheOutputAndSaves) {
   on_pipes::pause_a_little(500);
   kill(program.pid, SIGTERM);
   EXPECT_EQ(program.exit_within_five_seconds(), 0);
-  EXPECT_EQ(read_bytes(program.err, 1), "");
+  const std::string changed = gbk("已修改: A 1001 77\n");
+  EXPECT_EQ(read_bytes(program.err, changed.size() + 1), changed);
   EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 77\nB 1002 58\n");
 }
 
@@ -308,6 +345,8 @@ TEST(Signals, BrokenStandardStreamsAndLimitsKeepTheRecordsAndSayWhatFailed) {
   const std::string dialogue = load_done() + menu_lines() + change_prompt() +
                                gbk(utf8::change_number_prompt) + gbk(utf8::change_done) +
                                menu_lines();
+  // On standard error, after the load's warning, once the session ran.
+  const std::string ran = overflow + gbk("已修改: N1 1001 77\n");
   // The read after the one that took the whole session from the file is
   // made to fail; strace counts the reads of the program from its start, as
   // a run on a copy of the class shows them.
@@ -332,24 +371,23 @@ TEST(Signals, BrokenStandardStreamsAndLimitsKeepTheRecordsAndSayWhatFailed) {
       {"a file-size limit below the new file", "ulimit -f 4; exec \"$0\" <session", dialogue,
        // No file can take the records, so they follow on standard error,
        // which here is a file under the same limit of 4 KiB.
-       (overflow + gbk("保存失败，datain.txt未改动: ") + gbk("文件太大\n") +
+       (ran + gbk("保存失败，datain.txt未改动: ") + gbk("文件太大\n") +
         gbk("无法另存，本次的记录如下:\n") + large_class_saved(77))
            .substr(0, 4096),
        1, large_class()},
       {"output into a pipe closed early", "\"$0\" <reports | head -1; exit ${PIPESTATUS[0]}",
-       load_done(), overflow + gbk("输出失败: ") + "EPIPE Broken pipe\n", 1, large_class_saved(77)},
+       load_done(), ran + gbk("输出失败: ") + "EPIPE Broken pipe\n", 1, large_class_saved(77)},
       {"output on a full device", "exec \"$0\" <session >/dev/full", "",
-       overflow + gbk("输出失败: ") + gbk("磁盘已满\n"), 1, large_class_saved(77)},
+       ran + gbk("输出失败: ") + gbk("磁盘已满\n"), 1, large_class_saved(77)},
       {"standard input closed", "exec \"$0\" <&-", load_done() + menu_lines() + saved(), overflow,
        0, large_class()},
-      {"standard output closed", "exec \"$0\" <session >&-", "", overflow, 0,
-       large_class_saved(77)},
+      {"standard output closed", "exec \"$0\" <session >&-", "", ran, 0, large_class_saved(77)},
       {"standard error closed", "exec \"$0\" <session 2>&-", dialogue + saved(), "", 0,
        large_class_saved(77)},
       {"a folder as standard input", "exec \"$0\" <.", load_done() + menu_lines() + saved(),
        overflow + gbk("读取输入失败: ") + gbk("是文件夹\n"), 1, large_class()},
       {"a read of standard input that fails", failing_read, dialogue + saved(),
-       overflow + gbk("读取输入失败: ") + gbk("读写错误\n"), 1, large_class_saved(77)},
+       ran + gbk("读取输入失败: ") + gbk("读写错误\n"), 1, large_class_saved(77)},
   };
   ASSERT_TRUE(have("strace")) << "strace is needed (Debian package strace)";
   for (const auto& c : cases) {
@@ -389,13 +427,14 @@ TEST(Signals, TheReportOfAFailedSaveComesAfterAllEarlierOutput) {
   const program_result r = run_shell(
       "(ulimit -f 4; exec \"$0\" <session 2>&1) | cat; exit ${PIPESTATUS[0]}", dir.path());
   // The warning of the load and the reason of the failure are no concern
-  // of this test.
+  // of this test; standard error holds the word on the change until the
+  // report.
   std::string out = r.out;
   if (const std::size_t at = out.find(overflow); at != std::string::npos)
     out.erase(at, overflow.size());
   const std::string before = load_done() + menu_lines() + change_prompt() +
                              gbk(utf8::change_number_prompt) + gbk(utf8::change_done) +
-                             menu_lines() + gbk("保存失败，datain.txt未改动: ");
+                             menu_lines() + gbk("已修改: N1 1001 77\n保存失败，datain.txt未改动: ");
   const std::string after = gbk("无法另存，本次的记录如下:\n") + changed + rest;
   EXPECT_EQ(out.substr(0, before.size()), before);
   ASSERT_GE(out.size(), before.size() + after.size());

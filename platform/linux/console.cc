@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -19,6 +21,9 @@ volatile sig_atomic_t hangup = 0;
 int null_fd = -1;
 // Whether each standard descriptor was a terminal: -1 until first asked.
 int terminal[3] = {-1, -1, -1};
+// What standard output is, once asked: -1 not yet, 0 no regular file, 1 a
+// regular file, 2 one opened to append.
+int output_kind = -1;
 // The signal mask to restore at release_stop_signals().
 sigset_t mask_before;
 
@@ -52,11 +57,29 @@ volatile sig_atomic_t warned = 0;
 volatile sig_atomic_t line_open = 0;
 volatile sig_atomic_t line_crossed = 0;
 bool error_is_terminal = false;
-const char* warning_data = nullptr;
-std::size_t warning_size = 0;
+// The texts of an interrupt, each set whole, so that a handler never finds
+// one half changed.
+std::atomic<const lasting_text*> warning{nullptr};
+std::atomic<const lasting_text*> abandoned{nullptr};
 
+// The terminal marks pasted text while the program edits lines, so that a
+// line break in it is known for one; a shell after the program may not want
+// the marks.
+constexpr char paste_marks_on[] = "\x1b[?2004h";
+constexpr char paste_marks_off[] = "\x1b[?2004l";
+
+void write_fully(int fd, const char* data, std::size_t size);
+
+// Only async-signal-safe calls: the handlers of the signals use it.
 void put_back_settings() {
-  if (terminal_fd >= 0) tcsetattr(terminal_fd, TCSANOW, &settings_before);
+  if (terminal_fd < 0) return;
+  if (echo_fd >= 0) write_fully(echo_fd, paste_marks_off, sizeof paste_marks_off - 1);
+  tcsetattr(terminal_fd, TCSANOW, &settings_before);
+}
+
+void apply_settings() {
+  tcsetattr(terminal_fd, TCSANOW, &editing_settings);
+  if (echo_fd >= 0) write_fully(echo_fd, paste_marks_on, sizeof paste_marks_on - 1);
 }
 
 void put_back_at_exit() { put_back_settings(); }
@@ -71,24 +94,34 @@ void write_fully(int fd, const char* data, std::size_t size) {
   }
 }
 
+// A message of the handler below the line being typed, which then wants
+// showing again.
+void write_across_line(const lasting_text& text) {
+  if (line_open != 0 && error_is_terminal) {
+    write_fully(STDERR_FILENO, "\n", 1);
+    line_crossed = 1;
+  }
+  write_fully(STDERR_FILENO, text.data, text.size);
+}
+
 // An interrupt or quit that ends the program: the terminal's settings first,
+// then, for Ctrl-C with unsaved changes, the word that they were given up,
 // then the default action, which takes effect as the handler returns. Only
-// the first Ctrl-C typed at the terminal (sent by the kernel, not by kill)
-// with unsaved changes is a warning instead.
+// the first Ctrl-C of a wait typed at the terminal (sent by the kernel, not
+// by kill) with unsaved changes is a warning instead.
 extern "C" void on_interrupt(int signal_number, siginfo_t* info, void*) {
   const int saved_errno = errno;
+  const lasting_text* const warn = warning.load();
   if (signal_number == SIGINT && info != nullptr && info->si_code == SI_KERNEL && unsaved != 0 &&
-      warned == 0) {
+      warn != nullptr && warned == 0) {
     warned = 1;
-    if (line_open != 0 && error_is_terminal) {
-      write_fully(STDERR_FILENO, "\n", 1);
-      line_crossed = 1;
-    }
-    write_fully(STDERR_FILENO, warning_data, warning_size);
+    write_across_line(*warn);
     errno = saved_errno;
     return;
   }
   put_back_settings();
+  const lasting_text* const gone = abandoned.load();
+  if (signal_number == SIGINT && unsaved != 0 && gone != nullptr) write_across_line(*gone);
   signal(signal_number, SIG_DFL);
   raise(signal_number);
   errno = saved_errno;
@@ -96,11 +129,14 @@ extern "C" void on_interrupt(int signal_number, siginfo_t* info, void*) {
 
 // The editing settings again, unless the program is in the background,
 // where that would stop it once more: then the next read applies them.
-void apply_editing_settings() {
-  if (tcgetpgrp(terminal_fd) == getpgrp())
-    tcsetattr(terminal_fd, TCSANOW, &editing_settings);
-  else
-    settings_due = 1;
+// Whether the program is in the foreground.
+bool apply_editing_settings() {
+  if (tcgetpgrp(terminal_fd) == getpgrp()) {
+    apply_settings();
+    return true;
+  }
+  settings_due = 1;
+  return false;
 }
 
 // After a stop the shell has written below the line being typed: it wants
@@ -131,12 +167,55 @@ extern "C" void on_stop(int signal_number) {
 }
 
 // Continued, by fg or after a stop the program did not ask for (SIGSTOP).
+// Continued in the background (bg), the line is drawn again only once it
+// is brought back: the terminal below it belongs to the shell meanwhile.
 extern "C" void on_continue(int) {
   const int saved_errno = errno;
-  apply_editing_settings();
-  resumed();
+  if (apply_editing_settings()) resumed();
   errno = saved_errno;
 }
+
+// Every other signal whose default action ends the program: the terminal's
+// settings first, then the default action, so that the status and a core
+// dump are what they would have been. The handler runs with the signal held
+// and, but where a system keeps it for SIGILL and SIGTRAP, the default
+// action back (SA_RESETHAND): the raise takes effect as it returns, and a
+// fault comes again at once.
+extern "C" void on_fatal(int signal_number) {
+  put_back_settings();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+// A stack of its own, for a fault that a stack overflow caused.
+alignas(16) char fatal_stack[64 * 1024];
+
+void handle(int signal_number, struct sigaction& action);
+
+// Interrupt and quit have handlers of their own, and a hangup and a request
+// to terminate get theirs after the load; until then they end the program as
+// these do. A signal ignored from the start stays ignored.
+void handle_fatal_signals() {
+  stack_t stack = {};
+  stack.ss_sp = fatal_stack;
+  stack.ss_size = sizeof fatal_stack;
+  const bool own_stack = sigaltstack(&stack, nullptr) == 0;
+  struct sigaction action = {};
+  action.sa_handler = on_fatal;
+  action.sa_flags = static_cast<int>(SA_RESETHAND | (own_stack ? SA_ONSTACK : 0u));
+  const int fatal[] = {SIGHUP,  SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                       SIGXCPU, SIGXFSZ, SIGPIPE, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,
+                       SIGABRT, SIGTRAP, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT};
+  for (const int signal_number : fatal) handle(signal_number, action);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    handle(signal_number, action);
+}
+
+// The terminal's width, read again after a resize.
+volatile sig_atomic_t resized = 1;
+std::size_t columns = 0;
+
+extern "C" void on_resize(int) { resized = 1; }
 
 // Installs `action` for `signal_number` unless the signal was ignored from
 // the start, as a shell ignores it for a program run in the background.
@@ -161,18 +240,32 @@ void handle(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
 }
 
 // Reads standard input, retrying an interruption, except that with `keys` an
-// interrupt's warning written across the typed line returns EINTR.
-long read_standard_input(char* buffer, std::size_t size, int& error, bool keys = false) {
+// interrupt's warning written across the typed line returns EINTR. With
+// `soon`, no more than about 50 ms are waited for: EAGAIN then.
+long read_standard_input(char* buffer, std::size_t size, int& error, bool keys = false,
+                         bool soon = false) {
   for (;;) {
     if (hangup != 0) return 0;
+    // Continued in the background, the program stops here until it is
+    // brought back, and is then in the foreground: the line may want
+    // drawing again at once.
+    if (settings_due != 0) {
+      settings_due = 0;
+      apply_settings();
+    }
     if (keys && line_crossed != 0) {
       line_crossed = 0;
       error = EINTR;
       return -1;
     }
-    if (settings_due != 0) {
-      settings_due = 0;
-      tcsetattr(terminal_fd, TCSANOW, &editing_settings);
+    if (soon) {
+      pollfd ready = {STDIN_FILENO, POLLIN, 0};
+      const int found = poll(&ready, 1, 50);
+      if (found < 0 && errno == EINTR) continue;
+      if (found == 0) {
+        error = EAGAIN;
+        return -1;
+      }
     }
     const ssize_t got = read(STDIN_FILENO, buffer, size);
     if (got >= 0) return got;
@@ -256,7 +349,28 @@ void widen_output_pipe([[maybe_unused]] std::size_t size) {
 #endif
 }
 
+long long standard_output_offset() {
+  if (output_kind < 0) {
+    struct stat st;
+    output_kind = fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode) ? 0
+                  : (fcntl(STDOUT_FILENO, F_GETFL) & O_APPEND) != 0      ? 2
+                                                                         : 1;
+  }
+  if (output_kind == 0) return -1;
+  // Each write of a file opened to append lands at its end, which is not
+  // where the offset stands before the first write.
+  return lseek(STDOUT_FILENO, 0, output_kind == 2 ? SEEK_END : SEEK_CUR);
+}
+
+bool standard_input_may_wait() {
+  struct stat st;
+  return fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode);
+}
+
 void end_input_on_hangup() {
+  // An interrupt may have unsaved changes to tell of from here on, whatever
+  // standard input is.
+  handle(SIGINT, on_interrupt);
   null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
   // Without /dev/null the handler could not end a read about to block, so
   // the two signals keep their default action.
@@ -277,29 +391,20 @@ void end_input_on_hangup() {
 bool hung_up() { return hangup != 0; }
 
 void hold_stop_signals() {
+  // Ignored, not held: one that acted after the save would hide its outcome.
+  signal(SIGINT, SIG_IGN);
+  signal(SIGQUIT, SIG_IGN);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGHUP);
   sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGQUIT);
   sigprocmask(SIG_BLOCK, &set, &mask_before);
 }
 
 void release_stop_signals() { sigprocmask(SIG_SETMASK, &mask_before, nullptr); }
 
-void forget_interrupt() {
-  // A blocked signal waits, pending; taking it here is the end of it.
-  sigset_t interrupt;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  const timespec none{0, 0};
-  while (sigtimedwait(&interrupt, nullptr, &none) == SIGINT) {
-  }
-}
-
 bool start_line_editing(bool& echo) {
-  echo = false;
+  echo = echo_fd >= 0;
   if (terminal_fd >= 0) return true;
   if (!is_terminal(standard::input) || tcgetattr(STDIN_FILENO, &settings_before) != 0) return false;
   const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -308,6 +413,23 @@ bool start_line_editing(bool& echo) {
   editing_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
   editing_settings.c_cc[VMIN] = 1;
   editing_settings.c_cc[VTIME] = 0;
+  // A terminal that did not echo gets no echo, and no marks around pasted
+  // text either. One opened for reading only (as by "<" in a shell) is
+  // written through /dev/tty, when that is the same terminal.
+  if ((settings_before.c_lflag & ECHO) != 0) {
+    const int access = fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE;
+    if (access == O_RDWR || access == O_WRONLY) {
+      echo_fd = fd;
+    } else {
+      const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      struct stat in, opened;
+      if (tty >= 0 && fstat(STDIN_FILENO, &in) == 0 && fstat(tty, &opened) == 0 &&
+          in.st_rdev == opened.st_rdev)
+        echo_fd = tty;
+      else if (tty >= 0)
+        close(tty);
+    }
+  }
   terminal_fd = fd;
   error_is_terminal = is_terminal(standard::error);
   // The handlers come before the change, so that no signal finds the
@@ -317,27 +439,17 @@ bool start_line_editing(bool& echo) {
   handle(SIGQUIT, on_interrupt);
   handle(SIGTSTP, on_stop);
   handle(SIGCONT, on_continue);
+  handle(SIGWINCH, on_resize);
+  handle_fatal_signals();
   // TCSANOW: what was typed ahead stays to be read.
   if (tcsetattr(terminal_fd, TCSANOW, &editing_settings) != 0) {
+    if (echo_fd >= 0 && echo_fd != terminal_fd) close(echo_fd);
+    echo_fd = -1;
     close(terminal_fd);
     terminal_fd = -1;
     return false;
   }
-  if ((settings_before.c_lflag & ECHO) == 0) return true;
-  // A terminal opened for reading only (as by "<" in a shell) is written
-  // through /dev/tty, when that is the same terminal.
-  const int access = fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE;
-  if (access == O_RDWR || access == O_WRONLY) {
-    echo_fd = terminal_fd;
-  } else {
-    const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    struct stat in, opened;
-    if (tty >= 0 && fstat(STDIN_FILENO, &in) == 0 && fstat(tty, &opened) == 0 &&
-        in.st_rdev == opened.st_rdev)
-      echo_fd = tty;
-    else if (tty >= 0)
-      close(tty);
-  }
+  if (echo_fd >= 0) write_fully(echo_fd, paste_marks_on, sizeof paste_marks_on - 1);
   echo = echo_fd >= 0;
   return true;
 }
@@ -346,17 +458,29 @@ void echo_to_terminal(const char* data, std::size_t size) {
   if (echo_fd >= 0 && hangup == 0) write_fully(echo_fd, data, size);
 }
 
-long read_keys(char* buffer, std::size_t size, bool open, int& error) {
+long read_keys(char* buffer, std::size_t size, bool open, bool soon, int& error) {
   line_open = open ? 1 : 0;
-  const long got = read_standard_input(buffer, size, error, true);
+  const long got = read_standard_input(buffer, size, error, true, soon);
   line_open = 0;
   return got;
 }
 
-void set_interrupt_warning(const char* data, std::size_t size) {
-  warning_data = data;
-  warning_size = size;
+std::size_t terminal_columns() {
+  if (terminal_fd < 0) return 0;
+  if (resized != 0) {
+    resized = 0;
+    winsize size = {};
+    columns = ioctl(terminal_fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  }
+  return columns;
 }
+
+void set_interrupt_warning(const lasting_text* text) {
+  warned = 0;
+  warning.store(text);
+}
+
+void set_abandon_texts(const lasting_text* gone, const lasting_text*) { abandoned.store(gone); }
 
 void set_unsaved_changes(bool changed) { unsaved = changed ? 1 : 0; }
 

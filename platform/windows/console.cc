@@ -24,6 +24,8 @@ constexpr UINT interrupted_status = 130;
 // waits a little less for the save.
 constexpr DWORD close_wait_ms = 4500;
 constexpr DWORD cancel_period_ms = 10;
+// How long an abandon waits for the main thread to leave its console read.
+constexpr DWORD stop_wait_ms = 1000;
 
 // The code pages found at start, to put back; zero when nothing was changed.
 UINT input_code_page_before = 0;
@@ -35,11 +37,22 @@ int terminal[3] = {-1, -1, -1};
 
 std::atomic<bool> hangup{false};
 std::atomic<bool> close_ends_input{false};
-std::atomic<bool> stops_held{false};
-std::atomic<bool> interrupt_pending{false};
+// Set at the start of the save, after which Ctrl-C and Ctrl+Break are
+// ignored.
+std::atomic<bool> save_begun{false};
 // Taken by hold_stop_signals() and by an interrupt's exit, so that no save
-// begins between the handler's look at the hold and its exit.
+// begins between the handler's look at the save and its exit.
 CRITICAL_SECTION stop_lock;
+
+// An abandoned run in a window of its own waits for a key. The main thread
+// does that itself, at its next call on a standard handle, after its read is
+// cancelled: a console that still held a read for it would take the key
+// (Wine's does). These ask it to, and tell that it has begun.
+DWORD main_thread_id = 0;
+std::atomic<bool> abandon_on_main{false};
+std::atomic<bool> main_abandons{false};
+
+[[noreturn]] void abandon(bool own_window);
 
 // The main thread, for CancelSynchronousIo, and whether it is inside a
 // ReadFile or WriteFile of a standard handle. The handler cancels only such
@@ -88,16 +101,23 @@ bool cancel_standard_io() {
 }
 
 // Marks the main thread as inside a call on a standard handle; false, and
-// not marked, once a hangup ended the input.
+// not marked, once a hangup ended the input. A handler's own writes, on a
+// thread of their own, leave the mark alone.
 bool enter_standard_io(bool unless_hung_up) {
+  const bool main = GetCurrentThreadId() == main_thread_id;
+  if (main && abandon_on_main.exchange(false)) {
+    main_abandons.store(true);
+    abandon(true);
+  }
   EnterCriticalSection(&io_lock);
   const bool go = !(unless_hung_up && hangup.load());
-  in_standard_io = go;
+  if (main) in_standard_io = go;
   LeaveCriticalSection(&io_lock);
   return go;
 }
 
 void leave_standard_io() {
+  if (GetCurrentThreadId() != main_thread_id) return;
   EnterCriticalSection(&io_lock);
   in_standard_io = false;
   LeaveCriticalSection(&io_lock);
@@ -117,28 +137,83 @@ BOOL on_close_event() {
 }
 
 // Set from the main thread before each wait for a line: whether records
-// changed since the load, and the warning the first Ctrl-C then gives.
+// changed since the load, and the warning the first Ctrl-C then gives; and
+// once, what an abandon writes.
 std::atomic<bool> unsaved{false};
 std::atomic<bool> warned{false};
-const char* warning_data = nullptr;
-std::size_t warning_size = 0;
+std::atomic<const lasting_text*> warning{nullptr};
+std::atomic<const lasting_text*> abandoned{nullptr};
+std::atomic<const lasting_text*> press_any_key{nullptr};
 
-// Ctrl-C and Ctrl-Break abandon the run at once, or, during the save, at
-// release_stop_signals(). The first Ctrl-C with unsaved changes only warns;
-// the read it cut short is read again, so the prompt stands.
+void write_error(const lasting_text* text) {
+  if (text != nullptr) write_standard(standard::error, text->data, text->size);
+}
+
+// A console may still edit the line of a read whose caller was cancelled
+// (Wine's does, where Windows ends the read at Ctrl-C), and take the keys
+// meant for the wait: an Enter put into its input ends that line, and the
+// wait then flushes whatever is left.
+void finish_cancelled_read() {
+  const HANDLE input = standard_handle(standard::input);
+  INPUT_RECORD enter[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    enter[i].EventType = KEY_EVENT;
+    enter[i].Event.KeyEvent.bKeyDown = i == 0;
+    enter[i].Event.KeyEvent.wRepeatCount = 1;
+    enter[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+    enter[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+  }
+  DWORD written = 0;
+  if (WriteConsoleInputW(input, enter, 2, &written)) Sleep(50);
+}
+
+// Asks the main thread to abandon the run at its next call on a standard
+// handle, cancelling the one it waits in, if any. True once it does.
+bool abandon_on_main_thread() {
+  abandon_on_main.store(true);
+  for (DWORD waited = 0; !main_abandons.load() && waited < stop_wait_ms;
+       waited += cancel_period_ms) {
+    cancel_standard_io();
+    Sleep(cancel_period_ms);
+  }
+  return main_abandons.load();
+}
+
+// Says that unsaved changes were given up, waits for a key in a window of
+// the program's own, and ends the process with the status of an interrupt.
+void abandon(bool own_window) {
+  if (own_window) finish_cancelled_read();
+  if (unsaved.load()) write_error(abandoned.load());
+  if (own_window) {
+    write_error(press_any_key.load());
+    wait_for_key();
+  }
+  restore_code_pages();
+  ExitProcess(interrupted_status);
+}
+
+// Ctrl-C and Ctrl-Break abandon the run at once, saying so when there were
+// unsaved changes; in a window of the program's own a key is awaited first,
+// as after any other end. Once the save has begun, both are ignored. The
+// first Ctrl-C of a wait with unsaved changes only warns; the read it cut
+// short is read again, so the prompt stands.
 BOOL on_interrupt(DWORD event) {
-  if (event == CTRL_C_EVENT && unsaved.load() && !warned.exchange(true) && warning_size > 0) {
-    write_standard(standard::error, warning_data, warning_size);
+  EnterCriticalSection(&stop_lock);
+  if (save_begun.load()) {
+    LeaveCriticalSection(&stop_lock);
     return TRUE;
   }
-  EnterCriticalSection(&stop_lock);
-  interrupt_pending.store(true);
-  if (!stops_held.load()) {
-    restore_code_pages();
-    ExitProcess(interrupted_status);
+  const lasting_text* const warn = warning.load();
+  if (event == CTRL_C_EVENT && unsaved.load() && warn != nullptr && !warned.exchange(true)) {
+    LeaveCriticalSection(&stop_lock);
+    write_error(warn);
+    return TRUE;
   }
-  LeaveCriticalSection(&stop_lock);
-  return TRUE;
+  // The lock stays taken: no save begins before the exit.
+  const bool own_window = console_closes_at_exit();
+  if (own_window && abandon_on_main_thread())
+    for (;;) Sleep(INFINITE);
+  abandon(own_window);
 }
 
 BOOL WINAPI on_console_event(DWORD event) {
@@ -250,6 +325,7 @@ std::size_t translate_input(char* buffer, std::size_t size, bool last) {
 }  // namespace
 
 int prepare_standard_streams() {
+  main_thread_id = GetCurrentThreadId();
   InitializeCriticalSection(&io_lock);
   InitializeCriticalSection(&stop_lock);
   if (const int error = replace_missing(STD_INPUT_HANDLE, GENERIC_READ)) return error;
@@ -366,6 +442,12 @@ int write_standard(standard stream, const char* data, std::size_t size) {
 
 void widen_output_pipe(std::size_t) {}
 
+// The Windows build writes its blocks as they fill and flushes before every
+// read, whatever the handles are.
+long long standard_output_offset() { return -1; }
+
+bool standard_input_may_wait() { return true; }
+
 void end_input_on_hangup() {
   if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread,
                        0, FALSE, DUPLICATE_SAME_ACCESS))
@@ -377,31 +459,26 @@ bool hung_up() { return hangup.load(); }
 
 void hold_stop_signals() {
   EnterCriticalSection(&stop_lock);
-  stops_held.store(true);
+  save_begun.store(true);
   LeaveCriticalSection(&stop_lock);
 }
 
-void release_stop_signals() {
-  stops_held.store(false);
-  if (interrupt_pending.load()) {
-    restore_code_pages();
-    ExitProcess(interrupted_status);
-  }
-}
-
-void forget_interrupt() {
-  EnterCriticalSection(&stop_lock);
-  interrupt_pending.store(false);
-  LeaveCriticalSection(&stop_lock);
-}
+// A close event during the save has waited in its handler for the save;
+// Ctrl-C and Ctrl+Break stay ignored.
+void release_stop_signals() {}
 
 bool run_console_event(unsigned long event) {
   return on_console_event(static_cast<DWORD>(event)) != FALSE;
 }
 
-void set_interrupt_warning(const char* data, std::size_t size) {
-  warning_data = data;
-  warning_size = size;
+void set_interrupt_warning(const lasting_text* text) {
+  warned.store(false);
+  warning.store(text);
+}
+
+void set_abandon_texts(const lasting_text* gone, const lasting_text* key_prompt) {
+  abandoned.store(gone);
+  press_any_key.store(key_prompt);
 }
 
 void set_unsaved_changes(bool changed) { unsaved.store(changed); }

@@ -67,24 +67,46 @@ int close_before_end_input_is_not_handled() {
   return hung_up() ? fail("a hangup noted") : 0;
 }
 
-// During the save an interrupt waits, and ends the process at the release.
-int interrupt_waits_for_the_save() {
+// Once the save has begun Ctrl-C and Ctrl+Break are ignored, at the release
+// too, and the process goes on to tell the save's outcome.
+int interrupt_ignored_in_the_save() {
+  set_unsaved_changes(true);
   hold_stop_signals();
-  if (!run_console_event(CTRL_C_EVENT)) return fail("the event was not handled");
-  std::fprintf(stderr, "still running during the save\n");
+  if (!run_console_event(CTRL_C_EVENT)) return fail("the interrupt was not handled");
+  if (!run_console_event(CTRL_BREAK_EVENT)) return fail("the break was not handled");
   release_stop_signals();
-  return fail("the release did not end the process");
+  if (!run_console_event(CTRL_C_EVENT)) return fail("the interrupt after the save was not handled");
+  std::fprintf(stderr, "still running after the save\n");
+  return 0;
 }
 
-// With unsaved changes the first Ctrl-C only warns, on standard error; the
-// second ends the process with status 130.
+const lasting_text warning = {"warned\n", 7};
+const lasting_text abandoned = {"given up\n", 9};
+const lasting_text press_any_key = {"press a key\n", 12};
+
+// With unsaved changes the first Ctrl-C of each wait only warns, on
+// standard error; the second of a wait ends the process with status 130,
+// saying that the changes were given up.
 int interrupt_warns_first() {
-  static const char warning[] = "warned\n";
-  set_interrupt_warning(warning, sizeof warning - 1);
+  set_abandon_texts(&abandoned, &press_any_key);
+  set_interrupt_warning(&warning);
   set_unsaved_changes(true);
   if (!run_console_event(CTRL_C_EVENT)) return fail("the first interrupt was not handled");
+  // A line was entered: the next wait warns again.
+  set_interrupt_warning(&warning);
+  if (!run_console_event(CTRL_C_EVENT))
+    return fail("the interrupt of the next wait was not handled");
   run_console_event(CTRL_C_EVENT);
   return fail("the second interrupt did not end the process");
+}
+
+// Ctrl+Break never warns, and says what it gave up.
+int break_abandons_at_once() {
+  set_abandon_texts(&abandoned, &press_any_key);
+  set_interrupt_warning(&warning);
+  set_unsaved_changes(true);
+  run_console_event(CTRL_BREAK_EVENT);
+  return fail("the break did not end the process");
 }
 
 }  // namespace
@@ -97,8 +119,9 @@ int main(int argc, char** argv) {
   if (std::strcmp(which, "shutdown") == 0) return close_ends_the_waiting_read(CTRL_SHUTDOWN_EVENT);
   if (std::strcmp(which, "read-after-close") == 0) return read_after_close_ends();
   if (std::strcmp(which, "close-early") == 0) return close_before_end_input_is_not_handled();
-  if (std::strcmp(which, "interrupt-held") == 0) return interrupt_waits_for_the_save();
+  if (std::strcmp(which, "interrupt-in-save") == 0) return interrupt_ignored_in_the_save();
   if (std::strcmp(which, "interrupt-warns-first") == 0) return interrupt_warns_first();
+  if (std::strcmp(which, "break") == 0) return break_abandons_at_once();
   if (std::strcmp(which, "interrupt") == 0) {
     run_console_event(CTRL_C_EVENT);
     return fail("the interrupt did not end the process");
