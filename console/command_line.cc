@@ -73,7 +73,10 @@ int answer_arguments(int argc, const char* const* argv, output_stream& out, outp
   // The first of them decides between the usage and the version.
   if (is_help(argv[r.answer])) {
     put(out, texts::usage);
-    put(out, platform::console_speaks_gbk() ? texts::usage_start_windows : texts::usage_start_luit);
+    // The Windows console is where the zip's guide is, and no manual page.
+    const bool windows = platform::console_speaks_gbk();
+    put(out, windows ? texts::usage_details_windows : texts::usage_details_man);
+    put(out, windows ? texts::usage_start_windows : texts::usage_start_luit);
   } else {
     put(out, version_line);
     put(out, "\n");

@@ -187,41 +187,120 @@ TEST(Load, BlankLinesDoNotCountTowardsAHundredAndOnlyARecordAfterThemIsARest) {
   EXPECT_EQ(saved(more), records + "\n \nT 3 4\n");
 }
 
-TEST(Load, NamesAFileThatLooksLikeUtf8OnceAfterTheOtherWarnings) {
-  const std::string utf8_warning =
+TEST(Load, ReadsAUtf8FileThroughItsGbkFormAndSaysSoAfterTheOtherWarnings) {
+  const std::string converted =
+      testing::gbk("datain.txt是UTF-8编码，已转换为GBK读入，保存时将写为GBK\n");
+  const std::string looks_utf8 =
       testing::gbk("datain.txt似乎是UTF-8编码，本程序读写GBK；请先转换: iconv -f UTF-8 -t GBK\n");
-  const struct {
-    std::string file;
-    bool utf8;
-  } cases[] = {
-      {"\xe5\xbc\xa0\xe4\xbc\x9f 1001 95\n\xe6\x9d\x8e 1002 88\n", true},  // 张伟, 李 in UTF-8
-      {"\xef\xbb\xbf"
-       "A 1001 95\n",
-       true},  // a byte-order mark
-      {"A 1001 95\n", false},
-      {testing::gbk("张伟 1001 95\n"), false},
-      {"\xc3\xa9 1001 95\n", false},                // two-byte sequences only
-      {"\xe5\xbc\xa0 1 2\n\xd5\xc5 3 4\n", false},  // then GBK
-  };
-  for (const auto& c : cases) {
-    const loaded l(c.file);
-    EXPECT_EQ(l.err, c.utf8 ? utf8_warning : "") << c.file;
-  }
-  // Only the bytes loaded as records count, not the rest after the hundredth.
   std::string hundred;
   for (int i = 0; i < 100; ++i) hundred += "S 1 2\n";
-  const loaded rest(hundred + "\xe5\xbc\xa0 1 2\n");
-  EXPECT_EQ(rest.err, testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n"));
-  // The order: per line the cut and then the saved form, then the rest, then
-  // the encoding.
-  const std::string long_name = "\xe5\xbc\xa0\xe5\xbc\xa0\xe5\xbc\xa0\xe5\xbc\xa0";  // 12 bytes
-  const loaded all(long_name + " 1 2\n" + hundred);
-  // Cut as GBK, that is after 10 bytes.
-  EXPECT_EQ(all.err, testing::gbk("姓名超过5个汉字（11字节），已截断为: ") +
-                         long_name.substr(0, 10) + "\n" +
-                         not_kept(1, long_name.substr(0, 10) + " 1 2") +
-                         testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n") +
-                         utf8_warning);
+  const std::string overflow =
+      testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n");
+  const struct {
+    std::string file;
+    std::string saved;
+    std::string err;
+  } cases[] = {
+      // The literals are UTF-8; the expected GBK comes from iconv.
+      {"张伟 1001 95\n李 1002 88\n", testing::gbk("张伟 1001 95\n李 1002 88\n"), converted},
+      // The byte-order mark is dropped.
+      {"\xef\xbb\xbf"
+       "A 1001 95\n",
+       "A 1001 95\n", converted},
+      {"\xef\xbb\xbf欧阳明轩 1 2\r\n", testing::gbk("欧阳明轩 1 2\n"), converted},
+      {"A 1001 95\n", "A 1001 95\n", ""},
+      {testing::gbk("张伟 1001 95\n"), testing::gbk("张伟 1001 95\n"), ""},
+      {"\xc3\xa9 1001 95\n", "\xc3\xa9 1001 95\n", ""},  // two-byte sequences only
+      {"\xe5\xbc\xa0 1 2\n\xd5\xc5 3 4\n", "\xe5\xbc\xa0 1 2\n\xd5\xc5 3 4\n", ""},  // then GBK
+      // 稹啊 in GBK reads as one UTF-8 character that GBK has not: a GBK file.
+      {"\xf0\xa1\xb0\xa1 1 2\n", "\xf0\xa1\xb0\xa1 1 2\n", looks_utf8},
+      // The whole file counts, the rest after the hundredth record too, and
+      // the rest is saved in GBK.
+      {hundred + "张伟 1 2\n", hundred + testing::gbk("张伟 1 2\n"), overflow + converted},
+      // The order: per line the cut and then the saved form, then the rest,
+      // then the encoding. A name of six characters is cut as GBK, after 10
+      // bytes.
+      {"张张张张张张 1 2\n" + hundred, testing::gbk("张张张张张 1 2\n") + hundred,
+       testing::gbk("姓名超过5个汉字（11字节），已截断为: 张张张张张\n") +
+           not_kept(1, testing::gbk("张张张张张 1 2")) + overflow + converted},
+  };
+  for (const auto& c : cases) {
+    const loaded l(c.file, source::file);
+    EXPECT_TRUE(l.result.is_ok()) << c.file;
+    EXPECT_EQ(l.err, c.err) << c.file;
+    EXPECT_EQ(saved(l), c.saved) << c.file;
+    EXPECT_EQ(l.notes.converted, c.err.ends_with(converted)) << c.file;
+  }
+}
+
+TEST(Load, RefusesAUtf8FileWithACharacterThatGbkHasNot) {
+  const struct {
+    std::string file;
+    int line;
+  } cases[] = {
+      // 李 leaves a lone byte in GBK, so these bytes are no GBK file either.
+      {"李 1 2\n\xf0\x9f\x98\x80 3 4\n", 2},  // an emoji
+      // The mark's line counts; a blank line too.
+      {"\xef\xbb\xbf李 1 2\n\nB\xee\x80\x80 3 4\n", 3},  // U+E000, private use
+      {"李 1 2\nB\xef\xa3\xbf 3 4\n", 2},                // U+F8FF, private use
+      {"李 1 2\r\n\xe2\x82\xac 3 4\r\n", 2},             // the euro sign, 0x80 in code page 936
+      // Past the hundredth record too.
+      {std::string(120, '\n') + "李 1 2\n" + std::string(5000, 'x') + "\xf0\x9f\x98\x80\n", 122},
+  };
+  for (const auto& c : cases) {
+    const loaded l(c.file, source::file);
+    EXPECT_EQ(l.result.status, file_status::no_gbk_form) << c.file;
+    EXPECT_EQ(l.result.line, c.line) << c.file;
+    EXPECT_EQ(l.book.count(), 0) << c.file;
+    EXPECT_EQ(l.err, "") << c.file;
+    EXPECT_FALSE(l.file.handle.is_open());
+  }
+}
+
+TEST(Load, EndOfFileMarkOfDosMakesNoRecord) {
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += "S 1 2\n";
+  const struct {
+    std::string file;
+    std::string saved;
+    std::string err = "";
+  } cases[] = {
+      {"A 1 2\n\x1a", "A 1 2\n"},
+      {"A 1 2\r\n\x1a", "A 1 2\n"},
+      {"A 1 2\x1a", "A 1 2\n"},
+      {"A 1 2\n\x1a\n", "A 1 2\n"},
+      {"A 1 2\r\n\x1a\r\n", "A 1 2\n"},
+      {"\x1a", ""},
+      {"\x1a\r\n", ""},
+      // Anywhere else it is a byte of a name, as before.
+      {"A 1 2\n\x1a\n\n", "A 1 2\n\x1a 0 0\n",
+       testing::gbk("datain.txt第2行的姓名含有控制字符，显示时写作\\xNN\n") +
+           not_kept(2, "\\x1a 0 0")},
+      {"\x1a 1 2\nB 3 4\n", "\x1a 1 2\nB 3 4\n",
+       testing::gbk("datain.txt第1行的姓名含有控制字符，显示时写作\\xNN\n")},
+      // Beyond the hundredth record: no rest of its own, and not saved.
+      {hundred + "\x1a", hundred},
+      {hundred + "\n\x1a\r\n", hundred},
+      // Two: the first is a record's name, the second the mark.
+      {hundred + "\x1a\x1a", hundred + "\x1a",
+       testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n")},
+      {hundred + "T 3 4\n\x1a", hundred + "T 3 4\n",
+       testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n")},
+      {hundred + "T 3 4\x1a", hundred + "T 3 4",
+       testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n")},
+      {hundred + "T 3 4\r\n\x1a\r\n", hundred + "T 3 4\r\n",
+       testing::gbk("数据文件超过100条记录，其余内容未读入，保存时原样保留\n")},
+  };
+  for (const auto& c : cases) {
+    const loaded l(c.file, source::file);
+    EXPECT_TRUE(l.result.is_ok()) << c.file;
+    EXPECT_EQ(saved(l), c.saved) << c.file;
+    EXPECT_EQ(l.err, c.err) << c.file;
+    // The mark alone is no line the save rewrites.
+    EXPECT_EQ(l.notes.lines_not_kept,
+              c.err.find(testing::gbk("无法按原样保存")) != std::string::npos ? 1 : 0)
+        << c.file;
+  }
 }
 
 TEST(Load, CountsTheLinesItNamedForTheSave) {

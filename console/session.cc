@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/command_line.h"
+#include "console/line_reads.h"
 #include "console/load.h"
 #include "console/output.h"
 #include "console/reasons.h"
@@ -30,6 +31,11 @@ void report_error(output_stream& err, std::string_view message, const file_resul
       break;
     case file_status::changed:
       put(err, texts::changed_meanwhile);
+      break;
+    case file_status::no_gbk_form:
+      put(err, texts::no_gbk_form_prefix);
+      put_number(err, result.line);
+      put(err, texts::no_gbk_form);
       break;
     default:
       put_reason(err, result.error);
@@ -111,9 +117,30 @@ void keep_window_open(console io) {
 // elsewhere; false then.
 bool warn_if_unsaveable(const platform::file_system& fs, const platform::data_folder& folder,
                         output_stream& err) {
+  // The teacher can clear the file's own attribute; the folder is not to blame.
+  if (fs.read_only_attribute(folder)) {
+    put(err, texts::read_only_file);
+    return false;
+  }
   const int error = fs.folder_write_error(folder);
   if (error != 0) report_error(err, texts::cannot_save_here, failure(error));
+  // It may be closed before the save; if not, the save asks.
+  if (error == 0 && fs.held_open(folder)) put(err, texts::held_open);
   return error == 0;
+}
+
+// At the save, when another program still holds datain.txt: asks the
+// teacher at the console to close it. True for another try; false for the
+// recovery file, on "q" or "Q" alone, at the end of input (a closed window
+// ends it too) and when nobody is at a console.
+bool ask_to_retry(void* context) {
+  const console& io = *static_cast<const console*>(context);
+  if (!platform::is_terminal(platform::standard::input) || platform::hung_up()) return false;
+  io.out.flush();
+  put(io.err, texts::close_and_retry);
+  io.err.flush();
+  if (!read_command_line(io.in, book.line_buffer)) return false;
+  return !holds(book.line_buffer, "q") && !holds(book.line_buffer, "Q");
 }
 
 int write_to_stream(void* context, const char* data, std::size_t size) {
@@ -137,11 +164,14 @@ void report_save_failure(output_stream& err, const save_result& saved, const dat
 // Saves the book with the events that end the program held, so that a save
 // is never cut in half: they wait until the file is replaced or the failed
 // save has cleaned up and written its recovery file. From here on an
-// interrupt is ignored, so the outcome is told and the status is the save's.
-void save(const claim& held, const data_file& file, bool keep_backup, save_result& saved) {
+// interrupt is ignored, so the outcome is told and the status is the save's;
+// also while the save asks about a program that holds the file.
+void save(const claim& held, const data_file& file, bool keep_backup, console io,
+          save_result& saved) {
   platform::hold_stop_signals();
   forget_changes();
-  save_data_file(*held.fs, data_file_name, held.folder, book, file, keep_backup, saved);
+  save_data_file(*held.fs, data_file_name, held.folder, book, file, keep_backup, saved,
+                 {ask_to_retry, &io});
   platform::release_stop_signals();
 }
 
@@ -268,8 +298,9 @@ int run_session(int argc, char** argv, command_loop_function loop, const platfor
   }
   const bool saveable = warn_if_unsaveable(fs, held.folder, io.err);
   tell_about_file(loaded, file, saveable, io.err);
-  // Lines named at the load: the save keeps the old file as datain.txt.bak.
-  const bool keep_backup = notes.lines_not_kept > 0;
+  // Lines named at the load, or a file converted from UTF-8: the save keeps
+  // the old file as datain.txt.bak.
+  const bool keep_backup = notes.lines_not_kept > 0 || notes.converted;
   // Only now: a hangup during the load has nothing typed to keep, and its
   // default action leaves the file as it was.
   platform::end_input_on_hangup();
@@ -277,7 +308,7 @@ int run_session(int argc, char** argv, command_loop_function loop, const platfor
   put(io.out, texts::load_done);
   loop(book, io);
   save_result& saved = save_outcome;
-  save(held, file, keep_backup, saved);
+  save(held, file, keep_backup, io, saved);
   int status = 0;
   if (!saved.outcome.is_ok()) {
     io.out.flush();

@@ -184,8 +184,8 @@ inline constexpr std::string_view table_full =
 // --export 文件名: 不进入菜单，把成绩表导出为CSV文件（GBK编码），Excel或WPS可直接打开
 //   (--export FILE: without the menu, export the scores as a CSV file, GBK,
 //   which Excel or WPS opens directly)
-// 详细说明见 man quillmark (the details are in man quillmark)
-// then one of the two lines below, on how to start it.
+// then the line on where the details are and the line on how to start it,
+// each one of two below.
 inline constexpr std::string_view usage =
     "\xd3\xc3\xb7\xa8: quillmark \xbb\xf2 "
     "quillmark-basic\xa3\xac\xb2\xbb\xb4\xf8\xb2\xce\xca\xfd\xa3\xbb\xbb\xf2\xbc\xd3 --export "
@@ -212,8 +212,15 @@ inline constexpr std::string_view usage =
     "\xb2\xbb\xbd\xf8\xc8\xeb\xb2\xcb\xb5\xa5\xa3\xac\xb0\xd1\xb3\xc9\xbc\xa8\xb1\xed\xb5\xbc\xb3"
     "\xf6\xce\xaa"
     "CSV\xce\xc4\xbc\xfe\xa3\xa8GBK\xb1\xe0\xc2\xeb\xa3\xa9\xa3\xac"
-    "Excel\xbb\xf2WPS\xbf\xc9\xd6\xb1\xbd\xd3\xb4\xf2\xbf\xaa\n"
+    "Excel\xbb\xf2WPS\xbf\xc9\xd6\xb1\xbd\xd3\xb4\xf2\xbf\xaa\n";
+
+// The usage's line on where the details are: 详细说明见 man quillmark (the
+// details are in man quillmark), or, on the Windows console, 详细说明见使用说明.txt
+// (the details are in 使用说明.txt, the guide in the zip).
+inline constexpr std::string_view usage_details_man =
     "\xcf\xea\xcf\xb8\xcb\xb5\xc3\xf7\xbc\xfb man quillmark\n";
+inline constexpr std::string_view usage_details_windows =
+    "\xcf\xea\xcf\xb8\xcb\xb5\xc3\xf7\xbc\xfb\xca\xb9\xd3\xc3\xcb\xb5\xc3\xf7.txt\n";
 
 // The usage's last line, where a UTF-8 terminal needs luit: plain ASCII,
 // which such a terminal shows as it is.
@@ -328,6 +335,30 @@ inline constexpr std::string_view leftover_removed =
     "\xd2\xd1\xc9\xbe\xb3\xfd\xc9\xcf\xb4\xce\xd6\xd0\xb6\xcf\xb5\xc4\xb1\xa3\xb4\xe6\xc1\xf4"
     "\xcf\xc2\xb5\xc4\xc1\xd9\xca\xb1\xce\xc4\xbc\xfe: ";
 
+// 注意：datain.txt是只读文件，退出时将另存 (note: datain.txt is a read-only
+// file; at the exit the records will be saved elsewhere)
+inline constexpr std::string_view read_only_file =
+    "\xd7\xa2\xd2\xe2\xa3\xba"
+    "datain.txt\xca\xc7\xd6\xbb\xb6\xc1\xce\xc4\xbc\xfe\xa3\xac\xcd\xcb\xb3\xf6\xca\xb1\xbd"
+    "\xab\xc1\xed\xb4\xe6\n";
+
+// 注意：datain.txt正被另一个程序打开，关闭那个程序之后才能保存 (note:
+// datain.txt is open in another program; it can be saved only after that
+// program is closed)
+inline constexpr std::string_view held_open =
+    "\xd7\xa2\xd2\xe2\xa3\xba"
+    "datain.txt\xd5\xfd\xb1\xbb\xc1\xed\xd2\xbb\xb8\xf6\xb3\xcc\xd0\xf2\xb4\xf2\xbf\xaa\xa3\xac"
+    "\xb9\xd8\xb1\xd5\xc4\xc7\xb8\xf6\xb3\xcc\xd0\xf2\xd6\xae\xba\xf3\xb2\xc5\xc4\xdc\xb1\xa3"
+    "\xb4\xe6\n";
+
+// datain.txt正被另一个程序使用，请关闭它后按回车键重试，输入q另存 (datain.txt is
+// in use by another program; close it and press Enter to try again, or type
+// q to save elsewhere), asked at the save
+inline constexpr std::string_view close_and_retry =
+    "datain.txt\xd5\xfd\xb1\xbb\xc1\xed\xd2\xbb\xb8\xf6\xb3\xcc\xd0\xf2\xca\xb9\xd3\xc3\xa3\xac"
+    "\xc7\xeb\xb9\xd8\xb1\xd5\xcb\xfc\xba\xf3\xb0\xb4\xbb\xd8\xb3\xb5\xbc\xfc\xd6\xd8\xca\xd4"
+    "\xa3\xac\xca\xe4\xc8\xebq\xc1\xed\xb4\xe6\n";
+
 // 原来的datain.txt已保存为 (the old datain.txt was kept as), then the name.
 inline constexpr std::string_view old_kept_as =
     "\xd4\xad\xc0\xb4\xb5\xc4"
@@ -406,6 +437,19 @@ inline constexpr std::string_view looks_utf8 =
     "datain.txt\xcb\xc6\xba\xf5\xca\xc7"
     "UTF-8\xb1\xe0\xc2\xeb\xa3\xac\xb1\xbe\xb3\xcc\xd0\xf2\xb6\xc1\xd0\xb4"
     "GBK\xa3\xbb\xc7\xeb\xcf\xc8\xd7\xaa\xbb\xbb: iconv -f UTF-8 -t GBK\n";
+
+// datain.txt是UTF-8编码，已转换为GBK读入，保存时将写为GBK (datain.txt is in
+// UTF-8; it was converted to GBK as it was read, and the save writes GBK)
+inline constexpr std::string_view converted_from_utf8 =
+    "datain.txt\xca\xc7UTF-8\xb1\xe0\xc2\xeb\xa3\xac\xd2\xd1\xd7\xaa\xbb\xbb\xce\xaaGBK\xb6"
+    "\xc1\xc8\xeb\xa3\xac\xb1\xa3\xb4\xe6\xca\xb1\xbd\xab\xd0\xb4\xce\xaaGBK\n";
+
+// 第N行含有GBK中没有的字符 (line N holds a character that GBK has not), the
+// reason after `unreadable`: the text before N and the text after it.
+inline constexpr std::string_view no_gbk_form_prefix = "\xb5\xda";
+
+inline constexpr std::string_view no_gbk_form =
+    "\xd0\xd0\xba\xac\xd3\xd0GBK\xd6\xd0\xc3\xbb\xd3\xd0\xb5\xc4\xd7\xd6\xb7\xfb";
 
 // Notes on standard error that warn and change nothing.
 // 注意：成绩 (note: the score), then the score and

@@ -79,6 +79,14 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
       {texts::line_not_kept, "行无法按原样保存，将保存为: "},
       {texts::looks_utf8,
        "datain.txt似乎是UTF-8编码，本程序读写GBK；请先转换: iconv -f UTF-8 -t GBK\n"},
+      {texts::converted_from_utf8, "datain.txt是UTF-8编码，已转换为GBK读入，保存时将写为GBK\n"},
+      {texts::no_gbk_form_prefix, "第"},
+      {texts::no_gbk_form, "行含有GBK中没有的字符"},
+      {texts::read_only_file, "注意：datain.txt是只读文件，退出时将另存\n"},
+      {texts::held_open, "注意：datain.txt正被另一个程序打开，关闭那个程序之后才能保存\n"},
+      {texts::close_and_retry, "datain.txt正被另一个程序使用，请关闭它后按回车键重试，输入q另存\n"},
+      {texts::usage_details_man, "详细说明见 man quillmark\n"},
+      {texts::usage_details_windows, "详细说明见使用说明.txt\n"},
       {texts::score_out_of_range_prefix, "注意：成绩"},
       {texts::score_out_of_range, "不在0到100之间\n"},
       {texts::no_data_file, "datain.txt不存在，退出时将新建\n"},
@@ -109,7 +117,8 @@ TEST(Texts, AreTheGbkFormOfTheirChinese) {
   EXPECT_EQ(texts::menu, testing::menu_lines());
   EXPECT_EQ(texts::usage_start_luit, "On a UTF-8 terminal run: luit -encoding GBK quillmark\n");
   EXPECT_EQ(texts::usage_start_windows, testing::windows_start_line());
-  EXPECT_EQ(std::string(texts::usage) + testing::usage_start_line(), testing::usage());
+  EXPECT_EQ(std::string(texts::usage) + testing::usage_details_line() + testing::usage_start_line(),
+            testing::usage());
   EXPECT_EQ(texts::load_done, testing::load_done());
   EXPECT_EQ(texts::saved, testing::saved());
 }

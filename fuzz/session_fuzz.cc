@@ -177,7 +177,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::snprintf(record, sizeof record, "%.11s %d %d\n", s.name, s.number, s.score);
     expected.append(record, static_cast<std::size_t>(length));
   }
-  if (has_tail(file)) expected.append(file_bytes, static_cast<std::size_t>(file.tail_offset));
+  if (has_tail(file)) {
+    // Without the end-of-file byte of DOS that ends the file: the last byte,
+    // or the only byte of the last line.
+    std::string rest = file_bytes.substr(static_cast<std::size_t>(file.tail_offset));
+    const std::size_t line_start = static_cast<std::size_t>(file.tail_offset);
+    for (const std::string mark : {"\x1a\r\n", "\x1a\n", "\x1a"}) {
+      if (!file_bytes.ends_with(mark)) continue;
+      const std::size_t at = file_bytes.size() - mark.size();
+      if (mark.size() == 1 || at == 0 || file_bytes[at - 1] == '\n') {
+        if (at >= line_start) rest.resize(at - line_start);
+        break;
+      }
+    }
+    expected += rest;
+  }
   const bool had_tail = has_tail(file);
   close_data_file(file);
   check(saved == expected, "the save is not the current records and the rest");

@@ -41,18 +41,22 @@ bool name_from(const char* prefix, const unsigned char (&bytes)[6], char (&name)
   return length >= 0 && static_cast<std::size_t>(length) < sizeof name;
 }
 
-int copy_in_blocks(file from, std::int64_t offset, file to) {
+int copy_in_blocks(file from, std::int64_t offset, std::int64_t end, file to) {
   // One copy runs at a time; the block need not be on the stack.
   static char block[1 << 16];
-  for (std::int64_t at = offset;;) {
+  for (std::int64_t at = offset; end < 0 || at < end;) {
+    std::size_t size = sizeof block;
+    if (end >= 0 && end - at < static_cast<std::int64_t>(size))
+      size = static_cast<std::size_t>(end - at);
     int error = 0;
-    const long got = read_file_at(from, at, block, sizeof block, error);
+    const long got = read_file_at(from, at, block, size, error);
     if (got < 0) return error;
     if (got == 0) return 0;
     if (const int write_error = write_file(to, block, static_cast<std::size_t>(got)))
       return write_error;
     at += got;
   }
+  return 0;
 }
 
 }  // namespace quillmark::platform

@@ -22,8 +22,8 @@ void bytes_from_seed(std::uint64_t seed, unsigned char (&bytes)[6]);
 // when that does not fit.
 bool name_from(const char* prefix, const unsigned char (&bytes)[6], char (&name)[path_capacity]);
 
-// Copies the bytes of `from` from `offset` to its end onto the end of `to`
-// in blocks. Returns 0 or an errno value.
-int copy_in_blocks(file from, std::int64_t offset, file to);
+// Copies the bytes of `from` from `offset` up to `end` (to its end where -1)
+// onto the end of `to` in blocks. Returns 0 or an errno value.
+int copy_in_blocks(file from, std::int64_t offset, std::int64_t end, file to);
 
 }  // namespace quillmark::platform

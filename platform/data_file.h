@@ -58,9 +58,29 @@ long read_file_at(file f, std::int64_t offset, char* buffer, std::size_t size, i
 // Writes all `size` bytes. Returns 0 or an errno value.
 int write_file(file f, const char* data, std::size_t size);
 
-// Copies the bytes of `from` from `offset` to its end onto the end of `to`.
-// Returns 0 or an errno value.
-int copy_rest(file from, std::int64_t offset, file to);
+// Copies the bytes of `from` from `offset` up to `end`, or to its end where
+// `end` is -1, onto the end of `to`. Returns 0 or an errno value.
+int copy_rest(file from, std::int64_t offset, std::int64_t end, file to);
+
+// Opens a new, empty file for reading and writing in the system's temporary
+// folder, which no name leads to once it is open and which is gone when
+// closed. Returns 0 or an errno value.
+int open_scratch_file(file& f);
+
+// The most bytes of UTF-8 that one call of utf8_to_gbk takes.
+inline constexpr std::size_t gbk_chunk = 4096;
+
+enum class gbk_outcome {
+  converted,
+  no_form,      // some character has no form in the system's GBK
+  unavailable,  // the system has no converter from UTF-8 to GBK
+};
+
+// Converts `size` (at most gbk_chunk) bytes of UTF-8, whole characters, to
+// GBK with the system's own converter, into `out` of `capacity` (at least
+// 2 * size) bytes, and sets `out_size` to the bytes written.
+gbk_outcome utf8_to_gbk(const char* utf8, std::size_t size, char* out, std::size_t capacity,
+                        std::size_t& out_size);
 
 // The identity of the open file. Returns 0 or an errno value.
 int identity_of(file f, file_identity& identity);

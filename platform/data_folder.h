@@ -74,4 +74,15 @@ int list_folder(const data_folder& folder, const char* prefix,
 // value that kept the folder from being opened.
 int folder_write_error(const data_folder& folder);
 
+// True when the data file carries the read-only attribute of Windows, which
+// no save can replace; Linux has none (a file without write permission is
+// replaced like any other).
+bool has_read_only_attribute(const data_folder& folder);
+
+// True when another program has the data file open without letting it be
+// deleted, as a C program's fopen does on Windows, so that no save can
+// replace it while it stays open: found by opening it for deletion, and
+// closing that at once. Linux has no such sharing.
+bool is_held_open(const data_folder& folder);
+
 }  // namespace quillmark::platform

@@ -23,7 +23,8 @@ struct file_system {
   long (*read)(file f, char* buffer, std::size_t size, int& error);
   long (*read_at)(file f, std::int64_t offset, char* buffer, std::size_t size, int& error);
   int (*write)(file f, const char* data, std::size_t size);
-  int (*copy_rest)(file from, std::int64_t offset, file to);
+  int (*copy_rest)(file from, std::int64_t offset, std::int64_t end, file to);
+  int (*open_scratch)(file& f);
   int (*identity_of)(file f, file_identity& identity);
   int (*close)(file& f);
 
@@ -34,6 +35,8 @@ struct file_system {
   int (*list)(const data_folder& folder, const char* prefix,
               void (*each)(void* context, const folder_entry& entry), void* context);
   int (*folder_write_error)(const data_folder& folder);
+  bool (*read_only_attribute)(const data_folder& folder);
+  bool (*held_open)(const data_folder& folder);
 
   // The save's steps.
   int (*look_at_name)(const data_folder& folder, old_file& old);

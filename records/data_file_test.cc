@@ -43,7 +43,7 @@ struct file_on_disk {
       book.append_line(text.substr(at, end - at).c_str());
       at = end;
     }
-    note_tail(file, static_cast<std::int64_t>(tail), true);
+    note_tail(file, static_cast<std::int64_t>(tail), -1, true);
   }
   ~file_on_disk() { close_data_file(file); }
   file_on_disk(const file_on_disk&) = delete;

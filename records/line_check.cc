@@ -150,4 +150,29 @@ void utf8_scan::feed(std::string_view bytes) {
   }
 }
 
+void gbk_scan::feed(std::string_view bytes) {
+  for (const char byte : bytes) {
+    if (!valid_) return;
+    const auto c = static_cast<unsigned char>(byte);
+    if (pending_) {
+      valid_ = c >= 0x40 && c != 0x7F && c != 0xFF;
+      pending_ = false;
+    } else if (c >= 0x80) {
+      valid_ = c != 0x80 && c != 0xFF;
+      pending_ = true;
+    }
+  }
+}
+
+std::size_t end_mark_size(std::string_view last, bool starts_line) {
+  if (!last.empty() && last.back() == end_of_file_byte) return 1;
+  for (const std::string_view line : {std::string_view("\x1a\n"), std::string_view("\x1a\r\n")}) {
+    if (!last.ends_with(line)) continue;
+    const std::size_t before = last.size() - line.size();
+    const bool begins = before == 0 ? starts_line : last[before - 1] == '\n';
+    return begins ? line.size() : 0;
+  }
+  return 0;
+}
+
 }  // namespace quillmark

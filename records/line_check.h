@@ -1,7 +1,8 @@
 // Judgements on record lines that the parse rule itself does not make: a
 // line that is only white space, a typed line that is not a whole record, a
 // line of the data file that the save would not write back as it stands,
-// and a data file that looks like UTF-8 rather than GBK. They only judge;
+// a data file that looks like UTF-8 rather than GBK, and the end-of-file
+// byte of DOS. They only judge;
 // the console decides what to say.
 #pragma once
 
@@ -66,6 +67,10 @@ class utf8_scan {
   // bytes (a byte-order mark counts) is among them. Plain ASCII is not.
   bool looks_like_utf8() const { return valid_ && pending_ == 0 && wide_; }
 
+  // True once a byte was fed that no well-formed UTF-8 allows: no bytes fed
+  // later can make it look like UTF-8 again.
+  bool ruled_out() const { return !valid_; }
+
  private:
   bool valid_ = true;
   bool wide_ = false;          // a sequence of three or four bytes was seen
@@ -73,5 +78,31 @@ class utf8_scan {
   unsigned char low_ = 0x80;   // the range the next continuation byte must be in
   unsigned char high_ = 0xBF;  // (narrower right after some lead bytes)
 };
+
+// Watches bytes go by, piece after piece, to tell whether all of them
+// together are GBK as it is written: bytes below 0x80 alone, and pairs of a
+// lead byte 0x81 to 0xFE and a second byte 0x40 to 0x7E or 0x80 to 0xFE.
+class gbk_scan {
+ public:
+  void feed(std::string_view bytes);
+
+  // True when every byte fed so far is part of a character, with no pair
+  // left unfinished.
+  bool is_valid() const { return valid_ && !pending_; }
+
+ private:
+  bool valid_ = true;
+  bool pending_ = false;  // a lead byte waits for its second byte
+};
+
+// The byte that DOS tools write at a text file's end, and that text streams
+// on Windows read as the end.
+inline constexpr char end_of_file_byte = '\x1a';
+
+// For the last bytes of a file, `last`, which begin a line when
+// `starts_line`: how many of them are the end-of-file mark. The mark is a
+// 0x1A that is the file's last byte, or the only byte of its last line
+// ("\x1a\n", "\x1a\r\n"); 0 when there is none.
+std::size_t end_mark_size(std::string_view last, bool starts_line);
 
 }  // namespace quillmark

@@ -84,7 +84,7 @@ file_result copy_old(const platform::file_system& fs, platform::file& to,
   platform::file_identity now;
   file_result result = from_errno(fs.identity_of(from, now));
   if (result.is_ok() && !(now == loaded.loaded)) result = {file_status::changed, 0};
-  if (result.is_ok()) result = from_errno(fs.copy_rest(from, 0, to));
+  if (result.is_ok()) result = from_errno(fs.copy_rest(from, 0, -1, to));
   fs.close(from);
   if (result.is_ok()) result = from_errno(fs.sync(to));
   return result;
@@ -159,11 +159,6 @@ int sync_between_renames(const platform::file_system& fs, const platform::data_f
   return error == EINVAL || error == EBADF ? 0 : error;
 }
 
-// The end of a save whose replace was held up by another program (a virus
-// scanner, the search indexer, a reader that shares no deletion) through
-// every retry: the one place where that is decided.
-file_result held_up_after_retries(int error) { return failure(error); }
-
 // Finishes a replace that moved the old file away but left the new one under
 // its temporary name: the new file goes where the old one was, or, where
 // that fails, stays where it is, since it may be the only copy left.
@@ -205,14 +200,25 @@ file_result rename_into_place(const platform::file_system& fs, const platform::d
     if (error == EEXIST && !old_exists) return {file_status::changed, 0};
     if (file_result held = hold(); !held.is_ok()) return held;
     if (!fs.worth_retrying(folder.name, error)) return failure(error);
-    if (attempt >= fs.retries) return held_up_after_retries(error);
+    // Held up through every retry: held_by_another tells this failure, with
+    // the hold taken again, to the question in replace.
+    if (attempt >= fs.retries) return failure(error);
     fs.pause(25 * (attempt + 1));
   }
 }
 
+// True when the replace failed because another program still holds the old
+// file: a sharing violation, which waiting might have mended and did not.
+bool held_by_another(const platform::file_system& fs, const platform::data_folder& folder,
+                     const file_result& outcome) {
+  return outcome.status == file_status::failed && outcome.error == EBUSY &&
+         fs.worth_retrying(folder.name, EBUSY);
+}
+
 file_result replace(const platform::file_system& fs, const char* path,
                     const platform::data_folder& folder, const class_book& book,
-                    const data_file& loaded, bool keep_backup, save_result& result) {
+                    const data_file& loaded, bool keep_backup, save_result& result,
+                    held_answer held) {
   if (folder.handle == -1) return failure(folder.open_error);
   platform::old_file old;
   if (file_result checked = check_name(fs, folder, loaded, old); !checked.is_ok()) return checked;
@@ -235,6 +241,12 @@ file_result replace(const platform::file_system& fs, const char* path,
   }
   bool keep_new = false;
   if (outcome.is_ok()) outcome = rename_into_place(fs, folder, temporary, loaded, old, keep_new);
+  // The teacher may close the other program and have the save try again;
+  // the file is checked again first, since that program may have changed it.
+  while (held_by_another(fs, folder, outcome) && held.ask != nullptr && held.ask(held.context)) {
+    outcome = check_place(fs, path, folder, loaded, old);
+    if (outcome.is_ok()) outcome = rename_into_place(fs, folder, temporary, loaded, old, keep_new);
+  }
   if (!outcome.is_ok()) {
     if (!keep_new) remove_made(fs, &folder, temporary);
     result.backup[0] = '\0';
@@ -286,9 +298,10 @@ int write_unsaved(byte_sink sink, const class_book& book, const data_file& loade
 
 void save_data_file(const platform::file_system& fs, const char* path,
                     const platform::data_folder& folder, const class_book& book,
-                    const data_file& loaded, bool keep_backup, save_result& result) {
+                    const data_file& loaded, bool keep_backup, save_result& result,
+                    held_answer held) {
   result = save_result{};
-  result.outcome = replace(fs, path, folder, book, loaded, keep_backup, result);
+  result.outcome = replace(fs, path, folder, book, loaded, keep_backup, result, held);
   if (!result.outcome.is_ok()) recover(fs, path, book, loaded, result);
 }
 

@@ -32,6 +32,15 @@ struct save_result {
   std::size_t dropped_size = 0;  // bytes of dropped_attributes in use
 };
 
+// Asked when the old file is still held by another program that keeps it
+// from being replaced after the retries: ask(context) is true when the save
+// should check the file again and try once more, false to give up. No `ask`:
+// give up at once.
+struct held_answer {
+  bool (*ask)(void* context) = nullptr;
+  void* context = nullptr;
+};
+
 // Replaces, through `fs`, the data file that `path` leads to, in `folder`, with the current
 // records, followed by the bytes beyond the table that `loaded` still holds.
 // The file is replaced only when `path` still leads to `folder` and to the
@@ -46,10 +55,12 @@ struct save_result {
 // On failure the old file is untouched, no temporary file is left, and the
 // records are written to a new file of mode 0600, "datain.txt.unsaved-" and
 // six letters or digits in the working folder, or else in the system's
-// temporary folder.
+// temporary folder. While another program holds the old file open, `held`
+// decides between another try and that failure.
 void save_data_file(const platform::file_system& fs, const char* path,
                     const platform::data_folder& folder, const class_book& book,
-                    const data_file& loaded, bool keep_backup, save_result& result);
+                    const data_file& loaded, bool keep_backup, save_result& result,
+                    held_answer held = {});
 
 // Removes, through `fs`, what killed saves left in the held folder: regular
 // files of this user's named after the data file, the saving infix and six

@@ -44,7 +44,7 @@ struct loaded_file {
     EXPECT_EQ(platform::find_data_folder(path.c_str(), folder), 0) << path;
     const file_result opened = open_data_file(platform::system_files(), path.c_str(), file);
     EXPECT_TRUE(opened.is_ok() || opened.status == file_status::not_found) << path;
-    note_tail(file, tail, tail >= 0);
+    note_tail(file, tail, -1, tail >= 0);
   }
   ~loaded_file() {
     close_data_file(file);
@@ -71,6 +71,8 @@ std::string show(const file_result& r) {
       return "not_regular";
     case file_status::changed:
       return "changed";
+    case file_status::no_gbk_form:
+      return "no_gbk_form " + std::to_string(r.line);
     case file_status::failed:
       return "failed " + std::to_string(r.error);
   }

@@ -91,10 +91,6 @@ TEST(CheckedInput, OpeningAndClosingNamesEveryLineTheSaveRewrites) {
            "datain.txt第4行无法按原样保存，将保存为: 陈静 1003 80\n"
            "原来的datain.txt已保存为datain.txt.bak\n"),
        gbk("李娜 1001 72\n王芳 801 5\n陈静 1003 80\n")},
-      // A file saved as UTF-8: 张伟 and 李娜 in UTF-8 bytes.
-      {"\xe5\xbc\xa0\xe4\xbc\x9f 1001 95\n\xe6\x9d\x8e\xe5\xa8\x9c 1002 88\n",
-       gbk("datain.txt似乎是UTF-8编码，本程序读写GBK；请先转换: iconv -f UTF-8 -t GBK\n"),
-       "\xe5\xbc\xa0\xe4\xbc\x9f 1001 95\n\xe6\x9d\x8e\xe5\xa8\x9c 1002 88\n"},
   };
   for (const auto& c : cases) {
     scratch_dir dir;
@@ -108,6 +104,22 @@ TEST(CheckedInput, OpeningAndClosingNamesEveryLineTheSaveRewrites) {
     const bool named = c.err.find(gbk("行无法按原样保存")) != std::string::npos;
     EXPECT_EQ(read_file(dir.file("datain.txt.bak")), named ? c.datain : "<missing>") << c.datain;
   }
+}
+
+// A file saved as UTF-8: 张伟 and 李娜 in UTF-8 bytes, saved in GBK (hex from
+// iconv), the old file kept byte for byte.
+TEST(CheckedInput, OpeningAUtf8FileTellsOfItsConversionAndKeepsTheOld) {
+  const std::string utf8 = "\xe5\xbc\xa0\xe4\xbc\x9f 1001 95\n\xe6\x9d\x8e\xe5\xa8\x9c 1002 88\n";
+  scratch_dir dir;
+  write_file(dir.file("datain.txt"), utf8);
+  const program_result r = run_program(full_binary, dir.path(), "");
+  EXPECT_EQ(r.out, load_done() + menu_lines() + saved());
+  EXPECT_EQ(r.err, gbk("datain.txt是UTF-8编码，已转换为GBK读入，保存时将写为GBK\n"
+                       "原来的datain.txt已保存为datain.txt.bak\n"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dir.file("datain.txt")),
+            "\xd5\xc5\xce\xb0 1001 95\n\xc0\xee\xc4\xc8 1002 88\n");
+  EXPECT_EQ(read_file(dir.file("datain.txt.bak")), utf8);
 }
 
 // A blank line once drifted into a student called "0": saved as " 0 0", it

@@ -17,12 +17,24 @@ std::string menu_lines() {
       "d 删除某个学生的信息\n");
 }
 
-std::string usage_start_line() {
-  // The .exe files under Wine are run from the Linux build's tests.
+namespace {
+
+// True for the Windows edition: this test program's own, or the .exe files
+// under Wine, which are run from the Linux build's tests.
+bool on_windows() {
   const char* target = std::getenv("QUILLMARK_TARGET");
-  if (platform::console_speaks_gbk() ||
-      (target != nullptr && std::string_view(target) == "windows"))
-    return windows_start_line();
+  return platform::console_speaks_gbk() ||
+         (target != nullptr && std::string_view(target) == "windows");
+}
+
+}  // namespace
+
+std::string usage_details_line() {
+  return on_windows() ? gbk("详细说明见使用说明.txt\n") : gbk("详细说明见 man quillmark\n");
+}
+
+std::string usage_start_line() {
+  if (on_windows()) return windows_start_line();
   return "On a UTF-8 terminal run: luit -encoding GBK quillmark\n";
 }
 
@@ -45,9 +57,9 @@ std::string usage() {
              "d 删除某个学生的信息\n"
              "e 保存修改并退出系统\n"
              "quillmark-basic是简化版，只有a、b和e。\n"
-             "--export 文件名: 不进入菜单，把成绩表导出为CSV文件（GBK编码），Excel或WPS可直接打开\n"
-             "详细说明见 man quillmark\n") +
-         usage_start_line();
+             "--export 文件名: "
+             "不进入菜单，把成绩表导出为CSV文件（GBK编码），Excel或WPS可直接打开\n") +
+         usage_details_line() + usage_start_line();
 }
 
 std::string add_prompt() { return gbk(utf8::add_prompt); }

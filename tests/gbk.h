@@ -17,8 +17,13 @@ std::string menu_lines();
 std::string load_done();
 std::string saved();
 
-// What --help prints, in GBK, ending with usage_start_line().
+// What --help prints, in GBK, ending with usage_details_line() and
+// usage_start_line().
 std::string usage();
+
+// The usage's line on where the details are: the manual page, or on the
+// Windows console the guide in the zip.
+std::string usage_details_line();
 
 // The usage's last line, on how to start the program: through luit on a
 // UTF-8 terminal, or on the Windows console (also for the .exe files run

@@ -110,6 +110,9 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::line_not_kept_prefix,
       texts::line_not_kept,
       texts::looks_utf8,
+      texts::converted_from_utf8,
+      texts::no_gbk_form_prefix,
+      texts::no_gbk_form,
       texts::score_out_of_range_prefix,
       texts::score_out_of_range,
       texts::no_data_file,
@@ -133,6 +136,7 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::saved_as,
       texts::basic_add_change_only,
       texts::usage_start_luit,
+      texts::usage_details_man,
       texts::export_needs_file,
       texts::export_no_data,
       texts::export_failed,
@@ -169,7 +173,8 @@ TEST(Manual, QuotesTheWindowsTextsInTheWindowsSection) {
     const std::size_t section = page.find(testing::gbk(windows_headings[i]));
     ASSERT_NE(section, std::string::npos) << pages[i] << " lacks: " << windows_headings[i];
     for (const std::string_view text :
-         {texts::usage_start_windows, texts::press_any_key, texts::export_held})
+         {texts::usage_start_windows, texts::usage_details_windows, texts::read_only_file,
+          texts::held_open, texts::close_and_retry, texts::press_any_key, texts::export_held})
       EXPECT_NE(page.find(core(text), section), std::string::npos)
           << pages[i] << " lacks in its Windows section: " << core(text);
   }
@@ -180,7 +185,8 @@ TEST(Manual, ShowsTheMenuAndTheUsageAsTheProgramPrintsThem) {
     const std::string page = manual_in_gbk(name);
     EXPECT_NE(page.find(std::string(texts::menu)), std::string::npos) << name;
     // On Linux the usage ends with the line on luit.
-    EXPECT_NE(page.find(std::string(texts::usage) + std::string(texts::usage_start_luit)),
+    EXPECT_NE(page.find(std::string(texts::usage) + std::string(texts::usage_details_man) +
+                        std::string(texts::usage_start_luit)),
               std::string::npos)
         << name;
   }

@@ -67,9 +67,21 @@ outcome in_memory(const seed& s) {
     EXPECT_TRUE(load_records(file_in, data, book, io.err, &notes).is_ok()) << s.name;
     (s.basic ? basic_command_loop : command_loop)(book, io);
   });
-  // The records, then the bytes beyond the table as the file holds them.
+  // The records, then the bytes beyond the table as the file holds them,
+  // without the end-of-file byte of DOS that may end the file: its last
+  // byte, or the only byte of its last line.
   EXPECT_EQ(write_records(book, data, false, testing::string_sink(o.saved)), 0) << s.name;
-  if (has_tail(data)) o.saved += s.data_file.substr(static_cast<std::size_t>(data.tail_offset));
+  if (has_tail(data)) {
+    std::string rest = s.data_file.substr(static_cast<std::size_t>(data.tail_offset));
+    for (const std::string mark : {"\x1a\r\n", "\x1a\n", "\x1a"}) {
+      if (!rest.ends_with(mark)) continue;
+      const std::size_t at = s.data_file.size() - mark.size();
+      if (mark.size() == 1 || at == 0 || s.data_file[at - 1] == '\n')
+        rest.resize(rest.size() - mark.size());
+      break;
+    }
+    o.saved += rest;
+  }
   close_data_file(data);
   o.out = t.out;
   o.err = t.err;

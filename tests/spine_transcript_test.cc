@@ -61,6 +61,10 @@ TEST(Spine, SavingAtOnceRewritesTheFileInCanonicalForm) {
            "原来的datain.txt已保存为datain.txt.bak\n")},
       // No file: said before any typing, and made at the save.
       {"<missing>", "", gbk("datain.txt不存在，退出时将新建\n")},
+      // The end-of-file byte of DOS tools, after the line ends of each system.
+      {"A 1001 95\r\nB 1002 58\r\n\x1a", "A 1001 95\nB 1002 58\n"},
+      {"A 1001 95\nB 1002 58\x1a", "A 1001 95\nB 1002 58\n"},
+      {"A 1001 95\n\x1a\n", "A 1001 95\n"},
   };
   for (const auto& c : cases) {
     scratch_dir dir;
@@ -199,6 +203,50 @@ TEST(Spine, LongNameIsCutToElevenBytesAndReported) {
                        "原来的datain.txt已保存为datain.txt.bak\n"));
   EXPECT_EQ(read_file(dir.file("datain.txt")), gbk("欧阳小明明") + " 1001 95\n");
   EXPECT_EQ(read_file(dir.file("datain.txt.bak")), gbk("欧阳小明明明") + "A 1001 95\n");
+}
+
+// A file as Notepad and Linux editors save it, in UTF-8, with or without
+// the byte-order mark, and with a name that is 12 bytes in UTF-8 and 8 in
+// GBK, so that it is cut only if read as UTF-8.
+TEST(Spine, Utf8FileIsConvertedAtTheLoadAndSavedAsGbkWithTheOldKept) {
+  const std::string records = "欧阳明轩 1001 95\r\n张伟 1002 88\r\n";  // the literal is UTF-8
+  const std::string typed = gbk("李娜 1003 72\n");
+  for (const std::string& file : {records, "\xef\xbb\xbf" + records}) {
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), file);
+    const program_result r = run_program(full_binary, dir.path(), "a\n" + typed + "ESC\ne\n");
+    EXPECT_EQ(r.out, load_done() + menu_lines() + add_prompt() + menu_lines() + saved());
+    EXPECT_EQ(r.err, gbk("datain.txt是UTF-8编码，已转换为GBK读入，保存时将写为GBK\n"
+                         "原来的datain.txt已保存为datain.txt.bak\n"));
+    EXPECT_EQ(r.status, 0);
+    // The GBK of iconv, in hex: 欧阳明轩 is C5 B7 D1 F4 C3 F7 D0 F9.
+    EXPECT_EQ(read_file(dir.file("datain.txt")),
+              "\xc5\xb7\xd1\xf4\xc3\xf7\xd0\xf9 1001 95\n\xd5\xc5\xce\xb0 1002 88\n" + typed);
+    EXPECT_EQ(read_file(dir.file("datain.txt.bak")), file);
+  }
+}
+
+TEST(Spine, Utf8FileWithACharacterThatGbkHasNotIsRefusedUntouched) {
+  const struct {
+    std::string file;
+    std::string err;
+  } cases[] = {
+      // An emoji on line 3, the mark's line counted.
+      {"\xef\xbb\xbf张伟 1001 95\n李 1002 88\n王\xf0\x9f\x98\x80 1003 72\n",
+       gbk("无法读取数据文件datain.txt: 第3行含有GBK中没有的字符\n")},
+      // A private-use character, which code page 936 would map.
+      {"李 1 2\n\xee\x80\x80 3 4\n", gbk("无法读取数据文件datain.txt: 第2行含有GBK中没有的字符\n")},
+  };
+  for (const auto& c : cases) {
+    scratch_dir dir;
+    write_file(dir.file("datain.txt"), c.file);
+    const program_result r = run_program(full_binary, dir.path(), "e\n");
+    EXPECT_EQ(r.out, "") << c.file;
+    EXPECT_EQ(r.err, c.err) << c.file;
+    EXPECT_EQ(r.status, 1) << c.file;
+    EXPECT_EQ(listing(dir.path()), "datain.txt\n") << c.file;
+    EXPECT_EQ(read_file(dir.file("datain.txt")), c.file) << c.file;
+  }
 }
 
 }  // namespace

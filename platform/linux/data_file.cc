@@ -1,10 +1,12 @@
 #include "platform/data_file.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/linux/identity.h"
 
@@ -79,6 +81,45 @@ int identity_of(file f, file_identity& identity) {
   if (fstat(static_cast<int>(f.handle), &st) != 0) return errno;
   identity = identity_from(st);
   return 0;
+}
+
+int open_scratch_file(file& f) {
+  f = file{};
+  int fd = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  // A file system or kernel without unnamed files: a named one, unnamed at once.
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    char name[] = "/tmp/quillmark-XXXXXX";
+    fd = mkostemp(name, O_CLOEXEC);
+    if (fd >= 0) unlink(name);
+  }
+  if (fd < 0) return errno;
+  f.handle = fd;
+  return 0;
+}
+
+gbk_outcome utf8_to_gbk(const char* utf8, std::size_t size, char* out, std::size_t capacity,
+                        std::size_t& out_size) {
+  // The C library's GBK, opened once: the first open loads its module. Not
+  // a guarded local static, which would need the C++ runtime.
+  static bool opened = false;
+  static iconv_t converter;
+  if (!opened) {
+    converter = iconv_open("GBK", "UTF-8");
+    opened = true;
+  }
+  out_size = 0;
+  if (converter == reinterpret_cast<iconv_t>(-1)) return gbk_outcome::unavailable;
+  // The conversion keeps no state between characters; this only clears what
+  // a failed call may have left.
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(utf8);
+  std::size_t in_left = size;
+  char* to = out;
+  std::size_t to_left = capacity;
+  const std::size_t done = iconv(converter, &in, &in_left, &to, &to_left);
+  out_size = capacity - to_left;
+  return done == static_cast<std::size_t>(-1) || in_left != 0 ? gbk_outcome::no_form
+                                                              : gbk_outcome::converted;
 }
 
 int close_file(file& f) {

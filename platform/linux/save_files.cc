@@ -179,14 +179,16 @@ int write_file(file f, const char* data, std::size_t size) {
   return 0;
 }
 
-int copy_rest(file from, std::int64_t offset, file to) {
+int copy_rest(file from, std::int64_t offset, std::int64_t end, file to) {
   // The rest can run to gigabytes: the kernel copies it from file to file
   // without bringing it into this process. Where it cannot copy between the
   // two (another kind of file system, an old kernel), blocks go through a
   // buffer from where the kernel stopped.
   off64_t at = offset;
-  for (;;) {
-    const ssize_t copied = copy_file_range(fd_of(from), &at, fd_of(to), nullptr, 1 << 30, 0);
+  while (end < 0 || at < end) {
+    const std::size_t size =
+        end < 0 || end - at > (1 << 30) ? std::size_t{1} << 30 : static_cast<std::size_t>(end - at);
+    const ssize_t copied = copy_file_range(fd_of(from), &at, fd_of(to), nullptr, size, 0);
     if (copied == 0) return 0;
     if (copied > 0 || errno == EINTR) continue;
     if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL ||
@@ -194,7 +196,8 @@ int copy_rest(file from, std::int64_t offset, file to) {
       break;
     return errno;
   }
-  return copy_in_blocks(from, at, to);
+  if (end >= 0 && at >= end) return 0;
+  return copy_in_blocks(from, at, end, to);
 }
 
 int sync_file(file f) { return fsync(fd_of(f)) == 0 ? 0 : errno; }

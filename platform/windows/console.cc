@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/windows/console_events.h"
 #include "platform/windows/win32.h"
@@ -393,14 +394,31 @@ long read_input(char* buffer, std::size_t size, int& error) {
 
 int write_standard(standard stream, const char* data, std::size_t size) {
   const HANDLE h = standard_handle(stream);
-  // Each "\n" goes out as "\r\n", as a text-mode stream writes it.
-  char block[4096];
+  // Each "\n" goes out as "\r\n", as a text-mode stream writes it. The
+  // runs between line feeds are copied whole, and a block goes out only
+  // when full: a menu is a handful of lines, a report a few thousand. On the
+  // stack, since the console's event thread writes its warning here too.
+  char block[1 << 16];
   while (size > 0) {
-    std::size_t used = 0, taken = 0;
-    while (taken < size && used + 2 <= sizeof block) {
-      const char c = data[taken++];
-      if (c == '\n') block[used++] = '\r';
-      block[used++] = c;
+    std::size_t used = 0;
+    // Two bytes stay free for the "\r\n" that may end a run.
+    while (size > 0 && sizeof block - used > 2) {
+      const std::size_t room = sizeof block - used - 2;
+      const std::size_t run = size < room ? size : room;
+      const void* line_feed = std::memchr(data, '\n', run);
+      const std::size_t plain =
+          line_feed != nullptr
+              ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - data)
+              : run;
+      std::memcpy(block + used, data, plain);
+      used += plain;
+      data += plain;
+      size -= plain;
+      if (line_feed == nullptr) continue;
+      block[used++] = '\r';
+      block[used++] = '\n';
+      ++data;
+      --size;
     }
     for (std::size_t done = 0; done < used;) {
       enter_standard_io(false);
@@ -418,8 +436,6 @@ int write_standard(standard stream, const char* data, std::size_t size) {
       if (code == ERROR_OPERATION_ABORTED) continue;
       return ok ? EIO : errno_from(code);
     }
-    data += taken;
-    size -= taken;
   }
   return 0;
 }

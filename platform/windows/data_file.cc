@@ -171,9 +171,52 @@ int write_file(file f, const char* data, std::size_t size) {
   return 0;
 }
 
-int copy_rest(file from, std::int64_t offset, file to) { return copy_in_blocks(from, offset, to); }
+int copy_rest(file from, std::int64_t offset, std::int64_t end, file to) {
+  return copy_in_blocks(from, offset, end, to);
+}
 
 int identity_of(file f, file_identity& identity) { return identity_from(handle_of(f), identity); }
+
+int open_scratch_file(file& f) {
+  f = file{};
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return last_errno();
+  if (GetTempFileNameW(folder, L"qmk", 0, name) == 0) return last_errno();
+  // The name made above is an empty file; this handle deletes it at its close.
+  const HANDLE h =
+      CreateFileW(name, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, TRUNCATE_EXISTING,
+                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const int error = last_errno();
+    DeleteFileW(name);
+    return error;
+  }
+  f.handle = to_handle_value(h);
+  return 0;
+}
+
+gbk_outcome utf8_to_gbk(const char* utf8, std::size_t size, char* out, std::size_t capacity,
+                        std::size_t& out_size) {
+  out_size = 0;
+  if (size == 0) return gbk_outcome::converted;
+  // Through UTF-16, which never takes more units than UTF-8 takes bytes.
+  static wchar_t wide[gbk_chunk];
+  const int wide_size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8,
+                                            static_cast<int>(size), wide, gbk_chunk);
+  if (wide_size <= 0) return gbk_outcome::no_form;
+  // No best fit: a character without a form of its own is not written as a
+  // look-alike, but as the default character, which lost tells of.
+  BOOL lost = FALSE;
+  const int written = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide, wide_size, out,
+                                          static_cast<int>(capacity), nullptr, &lost);
+  if (written <= 0)
+    return GetLastError() == ERROR_INVALID_PARAMETER ? gbk_outcome::unavailable
+                                                     : gbk_outcome::no_form;
+  out_size = static_cast<std::size_t>(written);
+  return lost ? gbk_outcome::no_form : gbk_outcome::converted;
+}
 
 int close_file(file& f) {
   if (!f.is_open()) return 0;

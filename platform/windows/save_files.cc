@@ -187,6 +187,9 @@ int put_in_place(const data_folder& folder, const char* temporary, bool old_exis
       return 0;
     }
     const DWORD code = GetLastError();
+    // Access denied on a file that is not read-only: another program holds
+    // it open without sharing deletion, a sharing violation in all but name.
+    if (code == ERROR_ACCESS_DENIED) return EBUSY;
     if (!posix_rename_refused(code)) return step_error(code);
     replacing.posix_refused = true;
   }

@@ -129,9 +129,9 @@ file_system recording() {
     plan.calls.push_back("sync");
     return real->sync(f);
   };
-  fs.copy_rest = [](file from, std::int64_t offset, file to) {
+  fs.copy_rest = [](file from, std::int64_t offset, std::int64_t end, file to) {
     plan.calls.push_back("copy");
-    return real->copy_rest(from, offset, to);
+    return real->copy_rest(from, offset, end, to);
   };
   fs.close = [](file& f) {
     if (f.is_open()) plan.calls.push_back("close");
@@ -265,7 +265,7 @@ struct run {
     // The guard that the lock takes.
     EXPECT_EQ(take_data_file_guard("datain.txt"), 0);
     EXPECT_TRUE(open_data_file(*real, "datain.txt", file).is_ok());
-    note_tail(file, 0, false);
+    note_tail(file, 0, -1, false);
     book.append_line("B 2 70");
   }
   ~run() {
