@@ -5,19 +5,24 @@
 // CASE`), or, for "close", the console of a terminal (tmux): Wine 8 cancels
 // a waiting console read but not a waiting pipe read. The exit status tells
 // the outcome: 0 passed, 130 where an interrupt must end the process,
-// anything else failed.
+// anything else failed. Each case runs in a fresh working folder of its own,
+// where "interrupt-held" makes, loads and saves datain.txt.
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "console/session.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/windows/console_events.h"
 
 namespace {
 
 using namespace quillmark::platform;
+namespace platform = quillmark::platform;
 
 DWORD WINAPI send_event_later(void* event) {
   Sleep(300);
@@ -67,13 +72,44 @@ int close_before_end_input_is_not_handled() {
   return hung_up() ? fail("a hangup noted") : 0;
 }
 
-// During the save an interrupt waits, and ends the process at the release.
-int interrupt_waits_for_the_save() {
-  hold_stop_signals();
-  if (!run_console_event(CTRL_C_EVENT)) return fail("the event was not handled");
-  std::fprintf(stderr, "still running during the save\n");
-  release_stop_signals();
-  return fail("the release did not end the process");
+// The session's own save, with an interrupt sent from the handler's thread
+// once the new file is on disk: the save goes on to replace the data file
+// (told by "replaced") before the status is settled. The file operations
+// are the system's, with the new file's flush and the replace watched.
+platform::file_system watched_files;
+
+DWORD WINAPI interrupt_now(void*) {
+  run_console_event(CTRL_C_EVENT);
+  return 0;
+}
+
+int sync_then_interrupt(platform::file f) {
+  const int error = platform::system_files().sync(f);
+  if (const HANDLE thread = CreateThread(nullptr, 0, interrupt_now, nullptr, 0, nullptr)) {
+    WaitForSingleObject(thread, 5000);
+    CloseHandle(thread);
+  }
+  return error;
+}
+
+int put_in_place_and_tell(const platform::data_folder& folder, const char* temporary,
+                          bool old_exists) {
+  const int error = platform::system_files().put_in_place(folder, temporary, old_exists);
+  if (error == 0) std::fprintf(stderr, "replaced\n");
+  return error;
+}
+
+int interrupt_during_the_save(char** argv) {
+  FILE* data = std::fopen("datain.txt", "wb");
+  if (data == nullptr) return fail("no data file made");
+  std::fputs("A  1  90\n", data);
+  std::fclose(data);
+  watched_files = platform::system_files();
+  watched_files.sync = sync_then_interrupt;
+  watched_files.put_in_place = put_in_place_and_tell;
+  // No commands: the session goes from the load straight to the save.
+  return quillmark::run(
+      1, argv, [](quillmark::class_book&, quillmark::console) {}, watched_files);
 }
 
 // With unsaved changes the first Ctrl-C only warns, on standard error; the
@@ -87,18 +123,52 @@ int interrupt_warns_first() {
   return fail("the second interrupt did not end the process");
 }
 
+// Standard input through a pipe, written a piece at a time: a "\r\n" split
+// between two reads is one line end, as one within a read is; a CR alone
+// stays a CR, also the last byte of the input.
+int line_ends_across_reads() {
+  HANDLE reader = nullptr, writer = nullptr;
+  if (!CreatePipe(&reader, &writer, nullptr, 0) || !SetStdHandle(STD_INPUT_HANDLE, reader))
+    return fail("no pipe");
+  const struct {
+    const char* written;  // null: the pipe is closed
+    const char* read;
+  } steps[] = {{"a\r", "a"}, {"\nb\r\n", "\nb\n"}, {"c\r", "c"},
+               {"d", "\rd"}, {"e\r", "e"},         {nullptr, "\r"}};
+  for (const auto& step : steps) {
+    DWORD wrote = 0;
+    if (step.written == nullptr) {
+      CloseHandle(writer);
+    } else if (!WriteFile(writer, step.written, static_cast<DWORD>(std::strlen(step.written)),
+                          &wrote, nullptr)) {
+      return fail("no write");
+    }
+    char buffer[64];
+    int error = 0;
+    const long got = read_input(buffer, sizeof buffer, error);
+    if (got < 0 || std::string_view(buffer, static_cast<std::size_t>(got)) != step.read) {
+      std::fprintf(stderr, "after %s: ", step.written != nullptr ? step.written : "the end");
+      return fail("not the bytes expected");
+    }
+  }
+  std::fprintf(stderr, "joined\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (prepare_standard_streams() != 0) return fail("no streams");
   const char* which = argc > 1 ? argv[1] : "";
+  // The session prepares the streams itself.
+  if (std::strcmp(which, "interrupt-held") == 0) return interrupt_during_the_save(argv);
+  if (prepare_standard_streams() != 0) return fail("no streams");
   if (std::strcmp(which, "close") == 0) return close_ends_the_waiting_read(CTRL_CLOSE_EVENT);
   if (std::strcmp(which, "logoff") == 0) return close_ends_the_waiting_read(CTRL_LOGOFF_EVENT);
   if (std::strcmp(which, "shutdown") == 0) return close_ends_the_waiting_read(CTRL_SHUTDOWN_EVENT);
   if (std::strcmp(which, "read-after-close") == 0) return read_after_close_ends();
   if (std::strcmp(which, "close-early") == 0) return close_before_end_input_is_not_handled();
-  if (std::strcmp(which, "interrupt-held") == 0) return interrupt_waits_for_the_save();
   if (std::strcmp(which, "interrupt-warns-first") == 0) return interrupt_warns_first();
+  if (std::strcmp(which, "line-ends-across-reads") == 0) return line_ends_across_reads();
   if (std::strcmp(which, "interrupt") == 0) {
     run_console_event(CTRL_C_EVENT);
     return fail("the interrupt did not end the process");
