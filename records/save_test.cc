@@ -183,6 +183,41 @@ TEST(Save, RefusesAFileThatChangedSinceTheLoad) {
   }
 }
 
+// Another program writes the old file while the new one is being written:
+// the check just before the rename sees it, and the save leaves the file as
+// that program left it.
+TEST(Save, RefusesAFileChangedDuringTheSave) {
+  const struct {
+    const char* what;
+    file_op op;  // the call before which the file changes
+  } cases[] = {
+      {"before the new file is closed", file_op::close},
+      {"before the second check", file_op::still_leads_to},
+  };
+  for (const auto& c : cases) {
+    scratch_working_folder dir;
+    put_bytes("datain.txt", "A 1 90\n");
+    table t{"B 2 70"};
+    faulty_files files;
+    loaded_file l(files.table());
+    files.forget();
+    files.before(
+        c.op, 1,
+        [](void*) {
+          std::FILE* f = std::fopen("datain.txt", "ab");
+          std::fputs("Z 9 99\n", f);
+          std::fclose(f);
+        },
+        nullptr);
+    // A moment between the write and the check, as a slow disk gives.
+    files.delay(file_op::still_leads_to, 1, 20);
+    const save_result r = l.save(t.book, false);
+    EXPECT_EQ(show(r.outcome), "changed") << c.what;
+    EXPECT_EQ(bytes_of("datain.txt"), "A 1 90\nZ 9 99\n") << c.what;
+    EXPECT_EQ(bytes_of(dir.recovery()), in_a_file({"B 2 70"})) << c.what;
+  }
+}
+
 // The calls of one save, recorded by the table: of a save that goes through,
 // and of one that fails, whose recovery file gets the records.
 std::string calls_of_a_save(bool old_file, bool keep_backup,
