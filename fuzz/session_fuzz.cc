@@ -129,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(write(fd, file_bytes.data(), file_bytes.size()) == static_cast<ssize_t>(file_bytes.size()),
         "write to the memory file failed");
   check(lseek(fd, 0, SEEK_SET) == 0, "lseek failed");
+  file.fs = &platform::system_files();
   file.handle.handle = fd;
 
   reset(state);

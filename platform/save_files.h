@@ -73,7 +73,8 @@ int remove_file(const data_folder* folder, const char* name);
 int sync_folder(const data_folder& folder);
 
 // The folder for a recovery file when the working folder takes none, with
-// its final separator ("/tmp/" on Linux).
+// its final separator: on Linux the one TMPDIR names, or "/tmp/"; on Windows
+// the one GetTempPath gives.
 const char* temporary_folder();
 
 // True when `error`, from renaming onto, replacing or removing `target`, is

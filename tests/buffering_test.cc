@@ -3,7 +3,6 @@
 // a script read from a file, which quillmark takes in large blocks, gives the
 // same result as the same script through a pipe.
 #include <fcntl.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,28 +14,13 @@
 #include "tests/run_program.h"
 #include "tests/terminal.h"
 
-extern char** environ;
-
 namespace quillmark::testing {
 namespace {
 
 // Starts `binary` in `dir` with the given descriptors as standard input and
 // output, and standard error on `err` or else on /dev/null.
-pid_t start(const char* binary, const std::string& dir, int in, int out, int err = -1) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in, 0);
-  posix_spawn_file_actions_adddup2(&actions, out, 1);
-  if (err >= 0)
-    posix_spawn_file_actions_adddup2(&actions, err, 2);
-  else
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  char* argv[] = {const_cast<char*>(binary), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, binary, &actions, nullptr, argv, environ) != 0) std::abort();
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+pid_t start(const char* binary, const std::string& dir, int in, int out, int err = null_device) {
+  return start_program({binary}, dir, {in, out, err});
 }
 
 void write_all(int fd, const std::string& bytes) {
@@ -73,18 +57,16 @@ TEST(Buffering, EveryPromptShowsBeforeTheWaitWhenEitherStreamIsATerminal) {
     write_file(dir.file("datain.txt"), "A 1001 95\n");
     terminal tty;
     // A pipe each way; the program gets the ends of those that are not the terminal.
-    int in[2], out[2];
-    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-    const pid_t pid = start(full_binary, dir.path(), c.input_is_terminal ? tty.slave() : in[0],
-                            c.output_is_terminal ? tty.slave() : out[1]);
-    close(in[0]);
-    close(out[1]);
-    type_dialogue(c.input_is_terminal ? tty.master() : in[1],
-                  c.output_is_terminal ? tty.master() : out[0]);
-    close(in[1]);
+    const pipe_ends in = make_pipe(), out = make_pipe();
+    const pid_t pid = start(full_binary, dir.path(), c.input_is_terminal ? tty.slave() : in.read,
+                            c.output_is_terminal ? tty.slave() : out.write);
+    close(in.read);
+    close(out.write);
+    type_dialogue(c.input_is_terminal ? tty.master() : in.write,
+                  c.output_is_terminal ? tty.master() : out.read);
+    close(in.write);
     EXPECT_EQ(wait_for_exit(pid), 0);
-    close(out[0]);
+    close(out.read);
     EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\nB 1002 58\n");
   }
 }
@@ -96,21 +78,19 @@ TEST(Buffering, AWarningShowsBeforeTheWaitWhenInputIsATerminal) {
   scratch_dir dir;
   write_file(dir.file("datain.txt"), "A 1001 95\n");
   terminal tty;
-  int out[2], err[2];
-  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
-  const pid_t pid = start(full_binary, dir.path(), tty.slave(), out[1], err[1]);
-  close(out[1]);
-  close(err[1]);
+  const pipe_ends out = make_pipe(), err = make_pipe();
+  const pid_t pid = start(full_binary, dir.path(), tty.slave(), out.write, err.write);
+  close(out.write);
+  close(err.write);
   const std::string first = load_done() + menu_lines();
-  EXPECT_EQ(read_bytes(out[0], first.size()), first);
+  EXPECT_EQ(read_bytes(out.read, first.size()), first);
   write_all(tty.master(), "a\nB 1002\n");
   const std::string warning = gbk("此行不是“姓名 学号 成绩”，未添加: B 1002\n");
-  EXPECT_EQ(read_bytes(err[0], warning.size()), warning);
+  EXPECT_EQ(read_bytes(err.read, warning.size()), warning);
   write_all(tty.master(), "ESC\ne\n");
   EXPECT_EQ(wait_for_exit(pid), 0);
-  close(out[0]);
-  close(err[0]);
+  close(out.read);
+  close(err.read);
   EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1001 95\n");
 }
 

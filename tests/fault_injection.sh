@@ -62,6 +62,10 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Recovery files that cannot go into a run's folder go into one of these
+# runs' own, never into the shared /tmp.
+export TMPDIR=$work/tmp
+mkdir "$TMPDIR"
 
 g() { printf '%s' "$1" | iconv -f UTF-8 -t GBK; }
 confirmation=$(g '修改后的信息已经保存')

@@ -2,30 +2,24 @@
 // and extended attributes, hard links, links planted in shared folders,
 // sticky folders, folders that cannot be read or locked, a socket, names
 // with control bytes, the end of a full table, and Ctrl-\ (SIGQUIT). Cases
-// that need other users run the binaries under setpriv, and are skipped
-// when the tests do not run as root; cases that make a system call fail use
-// strace's fault injection.
-#include <fcntl.h>
-#include <poll.h>
+// that need files of other users run the binaries under setpriv; their
+// tests end in AsRoot, and are skipped, saying so, when the tests do not run
+// as root. Cases that make a system call fail use strace's fault injection.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +27,6 @@
 #include "tests/report_text.h"
 #include "tests/run_program.h"
 #include "tests/terminal.h"
-
-extern char** environ;
 
 namespace quillmark::testing {
 namespace {
@@ -65,6 +57,10 @@ constexpr uid_t stranger = 65533;
 
 bool is_root() { return geteuid() == 0; }
 
+// The user whom a folder's mode binds, for the runs of a test that needs
+// one: nobody under root, whom no mode binds, or else the test's own.
+uid_t bound_user() { return is_root() ? nobody : geteuid(); }
+
 // The command that runs `binary` as `uid` (and the group of that number),
 // with no other groups; as it is where `uid` is the test's own.
 std::vector<std::string> as_user(uid_t uid, const char* binary) {
@@ -91,119 +87,6 @@ bool have_strace() {
                      "/", "")
              .status == 0;
 }
-
-// A program that the test drives while it runs: it waits for input where a
-// teacher would type. Its outputs are pipes; its input a pipe too, or, with
-// `on_terminal`, a terminal, as a teacher's is, so that it shows each
-// warning before it waits.
-class live_session {
- public:
-  live_session(const std::vector<std::string>& words, const std::string& dir,
-               bool on_terminal = false) {
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) std::abort();
-    if (on_terminal) tty_ = std::make_unique<terminal>(terminal::mode::lines_no_echo);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, tty_ ? tty_->slave() : in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    std::vector<std::string> copy = words;
-    std::vector<char*> argv;
-    for (std::string& word : copy) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    if (tty_) tty_->close_slave();
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    if (tty_) close(in[1]);
-    in_ = tty_ ? tty_->master() : in[1];
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~live_session() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (!tty_ && in_ >= 0) close(in_);
-    for (int fd : {out_, err_})
-      if (fd >= 0) close(fd);
-  }
-  live_session(const live_session&) = delete;
-  live_session& operator=(const live_session&) = delete;
-
-  pid_t pid() const { return pid_; }
-  const program_result& so_far() const { return result_; }
-
-  // Reads both outputs until standard output holds `text` and standard
-  // error `err_text`; false after five seconds without them.
-  bool wait_for(const std::string& text, const std::string& err_text = "") {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (result_.out.find(text) == std::string::npos ||
-           result_.err.find(err_text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-      if (poll(p, 2, 100) <= 0) continue;
-      for (int i = 0; i < 2; ++i) {
-        if (p[i].revents == 0) continue;
-        char block[4096];
-        const ssize_t got = read(p[i].fd, block, sizeof block);
-        if (got <= 0) return false;
-        (i == 0 ? result_.out : result_.err).append(block, static_cast<std::size_t>(got));
-      }
-    }
-    return true;
-  }
-
-  void type(const std::string& text) {
-    signal(SIGPIPE, SIG_IGN);
-    ASSERT_EQ(write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-
-  // Types `input`, ends the input (with the end-of-input key on a terminal)
-  // and collects the rest of the run.
-  program_result finish(const std::string& input) {
-    if (tty_) {
-      type(input + "\x04");
-    } else {
-      type(input);
-      close(in_);
-      in_ = -1;
-    }
-    return collect();
-  }
-
-  // Sends `signal_number` and collects the rest of the run.
-  program_result signal_and_collect(int signal_number) {
-    kill(pid_, signal_number);
-    return collect();
-  }
-
- private:
-  program_result collect() {
-    drain(out_, result_.out);
-    drain(err_, result_.err);
-    result_.status = wait_for_exit(pid_);
-    pid_ = -1;
-    return result_;
-  }
-  static void drain(int fd, std::string& into) {
-    char block[4096];
-    for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;)
-      into.append(block, static_cast<std::size_t>(got));
-  }
-
-  // The terminal, which the session's end would hang up, stays open until
-  // the program is gone.
-  std::unique_ptr<terminal> tty_;
-  pid_t pid_ = -1;
-  int in_ = -1, out_ = -1, err_ = -1;
-  program_result result_;
-};
 
 // A folder inside `parent` with `mode` and `owner`, set after it is made so
 // that the umask has no say.
@@ -290,7 +173,8 @@ int acl_perm(const std::string& acl, std::uint16_t tag) {
 }
 
 // Whether the file system of the scratch folders takes user.* attributes
-// and access lists; the reason where it does not.
+// and access lists; the reason where it does not, which fails the test: a
+// test that cannot run has not passed.
 std::string attributes_unsupported() {
   scratch_dir dir;
   write_file(dir.file("probe"), "");
@@ -304,7 +188,7 @@ std::string attributes_unsupported() {
 }
 
 TEST(FileSystem, AccessListsAndAttributesAreKeptAtASave) {
-  if (const std::string why = attributes_unsupported(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = attributes_unsupported(); !why.empty()) FAIL() << why;
   // The second class has a line the save writes otherwise, so the old file
   // is also kept as datain.txt.bak, a copy with the same attributes.
   const struct {
@@ -354,7 +238,7 @@ TEST(FileSystem, AccessListsAndAttributesAreKeptAtASave) {
 // of its own; the new file of a save must not keep it where the old file
 // had none, or the users it names could read the new file.
 TEST(FileSystem, AFolderDefaultAccessListGivesNoAccessTheOldFileDidNotGive) {
-  if (const std::string why = attributes_unsupported(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = attributes_unsupported(); !why.empty()) FAIL() << why;
   scratch_dir dir;
   const std::string data = dir.file("datain.txt");
   write_file(data, "A 1 90\n");
@@ -375,7 +259,7 @@ TEST(FileSystem, AFolderDefaultAccessListGivesNoAccessTheOldFileDidNotGive) {
 // a refused access list leaves the owning group no more than the list gave
 // it; with any other error a refused access list fails the save.
 TEST(FileSystem, AnAttributeTheNewFileCannotTakeIsNamedOrFailsTheSave) {
-  if (const std::string why = attributes_unsupported(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = attributes_unsupported(); !why.empty()) FAIL() << why;
   ASSERT_TRUE(have_strace()) << "strace is needed (Debian package strace)";
   const std::string acl_dropped =
       gbk("注意：datain.txt的扩展属性system.posix_acl_access无法保留\n");
@@ -464,8 +348,8 @@ TEST(FileSystem, AHardLinkIsToldAtTheLoadAndKeepsTheOldContent) {
 // a file of the user who runs the program: followed only when it belongs to
 // the folder's owner (root) or to that user, whatever the system's
 // fs.protected_symlinks says.
-TEST(FileSystem, ALinkPlantedInASharedFolderIsNotFollowed) {
-  if (!is_root()) GTEST_SKIP() << "links of other users need root";
+TEST(FileSystem, ALinkPlantedInASharedFolderIsNotFollowedAsRoot) {
+  if (!is_root()) GTEST_SKIP() << "needs root: links and files of other users";
   const struct {
     const char* what;
     uid_t link_owner, runs_as;
@@ -512,8 +396,8 @@ TEST(FileSystem, ALinkPlantedInASharedFolderIsNotFollowed) {
 // In a sticky folder only the owner of a file, or of the folder, may put
 // another file in its place: the early warning says so before anything is
 // typed, and the records go to a recovery file at the exit.
-TEST(FileSystem, AnotherUsersFileInAStickyFolderIsToldAtTheStart) {
-  if (!is_root()) GTEST_SKIP() << "files of other users need root";
+TEST(FileSystem, AnotherUsersFileInAStickyFolderIsToldAtTheStartAsRoot) {
+  if (!is_root()) GTEST_SKIP() << "needs root: files of other users";
   for (const uid_t file_owner : {stranger, nobody}) {
     const bool others = file_owner != nobody;
     SCOPED_TRACE(others ? "another user's file" : "the running user's own file");
@@ -521,7 +405,7 @@ TEST(FileSystem, AnotherUsersFileInAStickyFolderIsToldAtTheStart) {
     chmod(dir.path().c_str(), 0755);
     const std::string shared = make_folder(dir, "shared", 01777, 0);
     make_file(shared + "/datain.txt", "A 1 90\n", 0666, file_owner);
-    live_session session(as_user(nobody, full_binary), shared, true);
+    live_program session(as_user(nobody, full_binary), shared, true);
     // Told before the program waits for its first command.
     const std::string warning = others ? cannot_save_here + no_permission : "";
     ASSERT_TRUE(session.wait_for(loaded(), warning));
@@ -550,18 +434,19 @@ TEST(FileSystem, AnotherUsersFileInAStickyFolderIsToldAtTheStart) {
 }
 
 // A folder that may be written and searched but not read (mode 0333) cannot
-// be locked through its own descriptor: the data file in it is locked.
+// be locked through its own descriptor: the data file in it is locked. The
+// folder is the test's, the programs run as bound_user(), so that the mode
+// binds them.
 TEST(FileSystem, AFolderThatCannotBeReadIsLockedThroughTheDataFile) {
-  if (!is_root()) GTEST_SKIP() << "a folder that its user cannot read needs a run as another user";
   for (const char* second : {full_binary, basic_binary}) {
     SCOPED_TRACE(second);
     scratch_dir dir;
     chmod(dir.path().c_str(), 0755);
-    const std::string folder = make_folder(dir, "class", 0333, 0);
-    make_file(folder + "/datain.txt", "A 1 90\n", 0644, nobody);
-    live_session first(as_user(nobody, full_binary), folder);
+    const std::string folder = make_folder(dir, "class", 0333, geteuid());
+    make_file(folder + "/datain.txt", "A 1 90\n", 0644, bound_user());
+    live_program first(as_user(bound_user(), full_binary), folder);
     ASSERT_TRUE(first.wait_for(loaded()));
-    const program_result r = run_command(as_user(nobody, second), folder, add_one);
+    const program_result r = run_command(as_user(bound_user(), second), folder, add_one);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, in_use);
     EXPECT_EQ(r.status, 1);
@@ -571,6 +456,8 @@ TEST(FileSystem, AFolderThatCannotBeReadIsLockedThroughTheDataFile) {
     EXPECT_EQ(f.err, "");
     EXPECT_EQ(f.status, 0);
     EXPECT_EQ(read_file(folder + "/datain.txt"), "A 1 90\nC 3 77\n");
+    // Readable again, for the test to look in.
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     EXPECT_EQ(listing(folder), "datain.txt\n");
   }
 }
@@ -594,12 +481,9 @@ TEST(FileSystem, ALockThatCannotBeTakenIsTold) {
     std::vector<std::string> command;
     std::string folder;
     if (!c.data_file) {
-      if (!is_root()) {
-        std::printf("skipped, needs root: %s\n", c.what);
-        continue;
-      }
-      folder = make_folder(dir, "class", 0333, 0);
-      command = as_user(nobody, full_binary);
+      // The test's folder, the program run as bound_user(), as above.
+      folder = make_folder(dir, "class", 0333, geteuid());
+      command = as_user(bound_user(), full_binary);
     } else {
       ASSERT_TRUE(have_strace()) << "strace is needed (Debian package strace)";
       folder = dir.path();
@@ -612,6 +496,7 @@ TEST(FileSystem, ALockThatCannotBeTakenIsTold) {
     EXPECT_EQ(r.err, not_locked + (c.data_file ? "" : no_data_file));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_file(folder + "/datain.txt"), "A 1 90\nB 2 70\n");
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     EXPECT_EQ(listing(folder), "datain.txt\n");
   }
 }
@@ -726,7 +611,7 @@ TEST(FileSystem, AQuitWhileWaitingAbandonsTheSession) {
     SCOPED_TRACE(binary);
     scratch_dir dir;
     write_file(dir.file("datain.txt"), "A 1 90\n");
-    live_session session({binary}, dir.path());
+    live_program session({binary}, dir.path());
     session.type("a\nB 2 70\n");
     ASSERT_TRUE(session.wait_for(loaded() + add_prompt()));
     const program_result r = session.signal_and_collect(SIGQUIT);

@@ -5,7 +5,6 @@
 // reaches the terminal is all the program's own.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,8 +17,6 @@
 #include "tests/gbk.h"
 #include "tests/run_program.h"
 #include "tests/terminal.h"
-
-extern char** environ;
 
 namespace quillmark::testing {
 namespace {
@@ -39,25 +36,13 @@ struct at_keyboard {
   explicit at_keyboard(const std::string& dir) {
     // Taken before the program can change them, which it may do at once.
     if (tcgetattr(tty.slave(), &before) != 0) std::abort();
-    int out_pipe[2], err_pipe[2];
-    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, tty.slave_name().c_str(), O_RDWR, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    char* argv[] = {const_cast<char*>(full_binary), nullptr};
-    if (posix_spawn(&pid, full_binary, &actions, &attributes, argv, environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    out = out_pipe[0];
-    err = err_pipe[0];
+    const pipe_ends out_pipe = make_pipe(), err_pipe = make_pipe();
+    pid = start_program({full_binary}, dir, {the_terminal, out_pipe.write, err_pipe.write},
+                        {tty.slave_name()});
+    close(out_pipe.write);
+    close(err_pipe.write);
+    out = out_pipe.read;
+    err = err_pipe.read;
   }
   ~at_keyboard() {
     close(out);

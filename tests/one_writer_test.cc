@@ -2,18 +2,14 @@
 // with a second program, an editor, an attacker's link, a device, a FIFO, a
 // read-only folder and a killed run around them.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,8 +19,6 @@
 #include "tests/run_program.h"
 #include "tests/terminal.h"
 
-extern char** environ;
-
 namespace quillmark::testing {
 namespace {
 
@@ -32,86 +26,6 @@ const std::string save_failed = gbk("保存失败，datain.txt未改动: ");
 const std::string changed = gbk("datain.txt在运行期间被其他程序改动，未覆盖\n");
 const std::string saved_instead = gbk("本次的记录已另存为: ");
 const std::string in_use = gbk("datain.txt正被另一个程序使用，请先关闭它\n");
-
-// A program that runs while the test acts around it. Its standard input is
-// a terminal, as a teacher's is, so it waits at its menu, and shows it line
-// by line, until the test says what to type.
-class live_program {
- public:
-  live_program(const char* binary, const std::string& dir) {
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) std::abort();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, tty_.slave(), 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    char* argv[] = {const_cast<char*>(binary), nullptr};
-    if (posix_spawn(&pid_, binary, &actions, nullptr, argv, environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    tty_.close_slave();
-    close(out[1]);
-    close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~live_program() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    for (int fd : {out_, err_})
-      if (fd >= 0) close(fd);
-  }
-
-  // Reads standard output until it holds `text` (the load is over once the
-  // menu is out); false after five seconds without it.
-  bool wait_for(const std::string& text) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (result_.out.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char block[4096];
-      const ssize_t got = read(out_, block, sizeof block);
-      if (got <= 0) return false;
-      result_.out.append(block, static_cast<std::size_t>(got));
-    }
-    return true;
-  }
-
-  // Types `input` and the end-of-input key, and collects the rest of the run.
-  program_result finish(const std::string& input) {
-    const std::string typed = input + "\x04";
-    if (write(tty_.master(), typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
-      std::abort();
-    drain(out_, result_.out);
-    drain(err_, result_.err);
-    result_.status = wait_for_exit(pid_);
-    pid_ = -1;
-    return result_;
-  }
-
-  void kill_now() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  static void drain(int fd, std::string& into) {
-    char block[4096];
-    for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;)
-      into.append(block, static_cast<std::size_t>(got));
-  }
-
-  // No echo: nobody reads what the terminal would show.
-  terminal tty_{terminal::mode::lines_no_echo};
-  pid_t pid_ = -1;
-  int out_ = -1, err_ = -1;
-  program_result result_;
-};
 
 std::string loaded() { return load_done() + menu_lines(); }
 
@@ -133,7 +47,7 @@ TEST(OneWriter, ASecondRunOnTheSameFileIsRefusedAndTheFirstSaves) {
     scratch_dir other;
     ASSERT_EQ(symlink(dir.file("store/class.txt").c_str(), other.file("datain.txt").c_str()), 0);
     ASSERT_EQ(symlink("store/class.txt", dir.file("datain.txt").c_str()), 0);
-    live_program first(full_binary, dir.path());
+    live_program first({full_binary}, dir.path(), true);
     ASSERT_TRUE(first.wait_for(loaded()));
 
     const program_result r = run_program(second, other.path(), "a\nB 2 70\nESC\ne\n");
@@ -155,7 +69,7 @@ TEST(OneWriter, ASecondRunOnTheSameFileIsRefusedAndTheFirstSaves) {
 TEST(OneWriter, TheLockEndsWithAKilledRun) {
   scratch_dir dir;
   write_file(dir.file("datain.txt"), "A 1 90\n");
-  live_program first(full_binary, dir.path());
+  live_program first({full_binary}, dir.path(), true);
   ASSERT_TRUE(first.wait_for(loaded()));
   first.kill_now();
   const program_result r = run_program(full_binary, dir.path(), "e\n");
@@ -185,7 +99,7 @@ TEST(OneWriter, AnEditDuringTheSessionIsKeptAndTheRecordsGoToARecoveryFile) {
   for (const auto& c : cases) {
     scratch_dir dir;
     write_file(dir.file("datain.txt"), c.old_file);
-    live_program session(full_binary, dir.path());
+    live_program session({full_binary}, dir.path(), true);
     ASSERT_TRUE(session.wait_for(loaded())) << c.what;
     edit_in_place(dir.file("datain.txt"), c.edited);
     const program_result r = session.finish(c.input);
@@ -207,7 +121,7 @@ TEST(OneWriter, ALinkSwappedAfterTheLoadLeavesItsNewTargetAlone) {
   write_file(dir.file("class.txt"), "A 1 90\n");
   write_file(dir.file("victim"), "keep me\n");
   ASSERT_EQ(symlink("class.txt", dir.file("datain.txt").c_str()), 0);
-  live_program session(full_binary, dir.path());
+  live_program session({full_binary}, dir.path(), true);
   ASSERT_TRUE(session.wait_for(loaded()));
   ASSERT_EQ(unlink(dir.file("datain.txt").c_str()), 0);
   ASSERT_EQ(symlink("victim", dir.file("datain.txt").c_str()), 0);
@@ -235,8 +149,8 @@ TEST(OneWriter, AFifoIsNotLoaded) {
   }
 }
 
-TEST(OneWriter, ADeviceNodeIsNotLoaded) {
-  if (geteuid() != 0) GTEST_SKIP() << "the device node needs root";
+TEST(OneWriter, ADeviceNodeIsNotLoadedAsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: making a device node";
   for (const char* binary : {full_binary, basic_binary}) {
     // A node of the null device of the test's own, through a link.
     scratch_dir dir;
@@ -264,34 +178,36 @@ std::string as_unprivileged(const scratch_dir& tools, const char* binary) {
   return script;
 }
 
-TEST(OneWriter, AReadOnlyFolderIsToldAtTheStartAndTheRecordsGoToTmp) {
+// The records go to the folder that TMPDIR names, here the test's own
+// (named without a final slash).
+TEST(OneWriter, AReadOnlyFolderIsToldAtTheStartAndTheRecordsGoToTheTemporaryFolder) {
+  const std::string temporary = std::getenv("TMPDIR");
+  ASSERT_FALSE(temporary.ends_with("/"));
   scratch_dir tools;
   chmod(tools.path().c_str(), 0755);
   scratch_dir dir;
-  chmod(dir.path().c_str(), 0555);
   write_file(dir.file("datain.txt"), "A 1 90\n");
   chmod(dir.file("datain.txt").c_str(), 0644);
+  chmod(dir.path().c_str(), 0555);
   const program_result r =
       run_program(as_unprivileged(tools, full_binary).c_str(), dir.path(), "a\nB 2 70\nESC\ne\n");
   EXPECT_EQ(r.out, loaded() + add_prompt() + menu_lines());
   EXPECT_EQ(masked(r.err), gbk("注意：无法在datain.txt所在的文件夹中保存，退出时将另存: ") +
                                gbk("没有权限\n") + save_failed + gbk("没有权限\n") + saved_instead +
-                               "/tmp/datain.txt.unsaved-XXXXXX\n");
+                               temporary + "/datain.txt.unsaved-XXXXXX\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(read_file(dir.file("datain.txt")), "A 1 90\n");
-  const std::size_t at = r.err.find("/tmp/datain.txt.unsaved-");
-  ASSERT_NE(at, std::string::npos);
-  const std::string recovery = r.err.substr(at, 30);
+  const std::string recovery = recovery_file(temporary);
   EXPECT_EQ(read_file(recovery), "A 1 90\nB 2 70\n");
+  EXPECT_EQ(r.err.substr(r.err.size() - recovery.size() - 1), recovery + "\n");
   struct stat st;
   ASSERT_EQ(stat(recovery.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(st.st_uid, geteuid() == 0 ? 65534u : geteuid());
-  unlink(recovery.c_str());
 }
 
 TEST(OneWriter, RootSavingAnotherUsersFileKeepsItsOwner) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: only root can give a file away";
   scratch_dir dir;
   write_file(dir.file("datain.txt"), "A 1 90\n");
   ASSERT_EQ(chown(dir.file("datain.txt").c_str(), 65534, 65534), 0);

@@ -6,7 +6,6 @@
 // descriptors and a failing standard input.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +21,6 @@
 #include "tests/run_program.h"
 #include "tests/terminal.h"
 
-extern char** environ;
-
 namespace quillmark::testing {
 namespace {
 
@@ -37,24 +34,11 @@ struct on_terminal {
   int err = -1;
 
   on_terminal(const char* binary, const std::string& dir, terminal& tty) {
-    int err_pipe[2];
-    if (pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Opened without O_NOCTTY by a session leader: its controlling terminal.
-    posix_spawn_file_actions_addopen(&actions, 0, tty.slave_name().c_str(), O_RDWR, 0);
-    posix_spawn_file_actions_adddup2(&actions, 0, 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    char* argv[] = {const_cast<char*>(binary), nullptr};
-    if (posix_spawn(&pid, binary, &actions, &attributes, argv, environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(err_pipe[1]);
-    err = err_pipe[0];
+    const pipe_ends err_pipe = make_pipe();
+    pid = start_program({binary}, dir, {the_terminal, the_terminal, err_pipe.write},
+                        {tty.slave_name()});
+    close(err_pipe.write);
+    err = err_pipe.read;
     tty.close_slave();
   }
   ~on_terminal() { close(err); }
@@ -82,32 +66,15 @@ struct on_pipes {
   int err = -1;
 
   on_pipes(const char* binary, const std::string& dir, bool hangup_ignored = false) {
-    int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
-        pipe2(err_pipe, O_CLOEXEC) != 0)
-      std::abort();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    char* argv[] = {const_cast<char*>(binary), nullptr};
-    // An ignored signal stays ignored across exec; the test's own
-    // disposition comes back at once.
-    struct sigaction ignore = {}, before;
-    ignore.sa_handler = SIG_IGN;
-    if (hangup_ignored) sigaction(SIGHUP, &ignore, &before);
-    const int spawned = posix_spawn(&pid, binary, &actions, nullptr, argv, environ);
-    if (hangup_ignored) sigaction(SIGHUP, &before, nullptr);
-    if (spawned != 0) std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    in = in_pipe[1];
-    out = out_pipe[0];
-    err = err_pipe[0];
+    const pipe_ends in_pipe = make_pipe(), out_pipe = make_pipe(), err_pipe = make_pipe();
+    pid = start_program({binary}, dir, {in_pipe.read, out_pipe.write, err_pipe.write},
+                        {.controlling_terminal = "", .hangup_ignored = hangup_ignored});
+    close(in_pipe.read);
+    close(out_pipe.write);
+    close(err_pipe.write);
+    in = in_pipe.write;
+    out = out_pipe.read;
+    err = err_pipe.read;
   }
   ~on_pipes() {
     close(in);
@@ -317,17 +284,13 @@ std::string large_class() { return large_class_saved(-1); }
 program_result run_shell(const std::string& script, const std::string& dir) {
   scratch_dir outputs;
   const std::string out = outputs.file("out"), err = outputs.file("err");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  char* argv[] = {const_cast<char*>("bash"), const_cast<char*>("-c"),
-                  const_cast<char*>(script.c_str()), const_cast<char*>(full_binary), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "bash", &actions, nullptr, argv, environ) != 0) std::abort();
-  posix_spawn_file_actions_destroy(&actions);
+  const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out_fd < 0 || err_fd < 0) std::abort();
+  const pid_t pid =
+      start_program({"bash", "-c", script, full_binary}, dir, {null_device, out_fd, err_fd});
+  close(out_fd);
+  close(err_fd);
   const int status = wait_for_exit(pid);
   return {read_file(out), read_file(err), status};
 }

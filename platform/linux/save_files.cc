@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>  // renameat, renameat2
+#include <cstdio>   // renameat, renameat2
+#include <cstdlib>  // secure_getenv
 #include <cstring>
 
 #include "platform/common.h"
@@ -226,7 +227,33 @@ int remove_file(const data_folder* folder, const char* name) {
 
 int sync_folder(const data_folder& folder) { return fsync(fd_of(folder)) == 0 ? 0 : errno; }
 
-const char* temporary_folder() { return "/tmp/"; }
+// The folder that TMPDIR names, as the system's other programs take it, or
+// else /tmp. It is the one thing the programs read from their environment:
+// a teacher whose working folder takes no file finds the records where the
+// system's temporary files go. As the C library's own temporary files do, a
+// TMPDIR that is no folder is passed over for /tmp; so is one that is not an
+// absolute path, or holds a control byte (the path is shown on one line of a
+// message), or leaves no room for a file's name, so that the records always
+// go where the message says.
+const char* temporary_folder() {
+  static constexpr char fallback[] = "/tmp/";
+  // "datain.txt.unsaved-XXXXXX" and its zero byte, with room to spare.
+  constexpr std::size_t name_room = 64;
+  static char folder[path_capacity];
+  const char* named = secure_getenv("TMPDIR");
+  if (named == nullptr || named[0] != '/') return fallback;
+  std::size_t length = 0;
+  for (; named[length] != '\0'; ++length) {
+    const auto byte = static_cast<unsigned char>(named[length]);
+    if (byte < 0x20 || byte == 0x7f || length + 1 + name_room >= sizeof folder) return fallback;
+  }
+  struct stat st;
+  if (stat(named, &st) != 0 || !S_ISDIR(st.st_mode)) return fallback;
+  std::memcpy(folder, named, length);
+  if (folder[length - 1] != '/') folder[length++] = '/';
+  folder[length] = '\0';
+  return folder;
+}
 
 // A rename or an unlink here either happens or fails for good.
 bool worth_retrying(const char*, int) { return false; }
