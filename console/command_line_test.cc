@@ -32,8 +32,10 @@ answer answer_to(std::vector<const char*> arguments) {
   return a;
 }
 
+const std::string hint = gbk("除 --export 文件名外本程序不带参数；用法见 --help\n");
+
 std::string refused(const std::string& argument) {
-  return gbk("未知参数: ") + argument + "\n" + gbk("本程序不带参数；用法见 --help\n");
+  return gbk("未知参数: ") + argument + "\n" + hint;
 }
 
 TEST(AnswerArguments, HelpVersionOrARefusalNamingTheFirstUnknownArgument) {
@@ -58,6 +60,16 @@ TEST(AnswerArguments, HelpVersionOrARefusalNamingTheFirstUnknownArgument) {
       {{"--version="}, {"", refused("--version="), 2}},
       {{"--help", "datain.txt"}, {"", refused("datain.txt"), 2}},
       {{"a", "b"}, {"", refused("a"), 2}},
+      // --export takes the next argument as its file; beside --help or
+      // --version it is answered as they are, and it is never given twice.
+      {{"--export"}, {"", gbk("--export 后面缺少文件名\n") + hint, 2}},
+      {{"--help", "--export"}, {"", gbk("--export 后面缺少文件名\n") + hint, 2}},
+      {{"--export", "a.csv", "--help"}, {usage, "", 0}},
+      {{"--version", "--export", "--help"}, {version, "", 0}},
+      {{"--export", "a.csv", "b.csv"}, {"", refused("b.csv"), 2}},
+      {{"--export", "a.csv", "--export", "b.csv"}, {"", refused("--export"), 2}},
+      {{"--export=a.csv"}, {"", refused("--export=a.csv"), 2}},
+      {{"--EXPORT", "a.csv"}, {"", refused("--EXPORT"), 2}},
       // Quoted as messages quote input: an escape sequence cannot act on
       // the terminal.
       {{"\x1b[2J\tx"}, {"", refused("\\x1b[2J\\x09x"), 2}},
@@ -69,6 +81,37 @@ TEST(AnswerArguments, HelpVersionOrARefusalNamingTheFirstUnknownArgument) {
     EXPECT_EQ(a.out, c.expected.out) << shown;
     EXPECT_EQ(a.err, c.expected.err) << shown;
     EXPECT_EQ(a.status, c.expected.status) << shown;
+  }
+}
+
+TEST(ExportArgument, OnlyForExportAndItsFileAlone) {
+  const struct {
+    std::vector<const char*> arguments;
+    const char* file;  // null: no export
+  } cases[] = {
+      {{"--export", "a.csv"}, "a.csv"},
+      {{"--export", "--help"}, "--help"},  // the file, whatever it looks like
+      {{"--export", ""}, ""},
+      {{"--export"}, nullptr},
+      {{"--export", "a.csv", "--help"}, nullptr},
+      {{"-h", "--export", "a.csv"}, nullptr},
+      {{"--export", "a.csv", "x"}, nullptr},
+      {{"x", "--export", "a.csv"}, nullptr},
+      {{"--help"}, nullptr},
+      {{"export", "a.csv"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = c.arguments;
+    std::string shown;
+    for (const char* argument : argv) shown += std::string("[") + argument + "]";
+    argv.insert(argv.begin(), "quillmark");
+    const char* file = export_file(static_cast<int>(argv.size()), argv.data());
+    if (c.file == nullptr) {
+      EXPECT_EQ(file, nullptr) << shown;
+    } else {
+      ASSERT_NE(file, nullptr) << shown;
+      EXPECT_STREQ(file, c.file) << shown;
+    }
   }
 }
 

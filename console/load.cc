@@ -93,14 +93,14 @@ file_result load_records(input_stream& in, data_file& file, class_book& book, ou
     return failure(in.error());
   }
   note_tail(file, offset, more);
-  if (has_tail(file)) put(err, texts::overflow);
+  if (has_tail(file) && (notes == nullptr || !notes->for_export)) put(err, texts::overflow);
   if (encoding.looks_like_utf8()) put(err, texts::looks_utf8);
   return {};
 }
 
 file_result load_data_file(const platform::file_system& fs, const char* path, data_file& file,
                            class_book& book, output_stream& err, load_notes* notes) {
-  if (notes != nullptr) *notes = load_notes{};
+  if (notes != nullptr) notes->lines_not_kept = 0;
   const file_result opened = open_data_file(fs, path, file);
   if (!opened.is_ok()) return opened;
   // One data file is read per run; its buffer need not be on the stack.

@@ -14,6 +14,9 @@ struct load_notes {
   // from what they hold, each named on standard error at the load; when there
   // are any, the save keeps a copy of the old file.
   int lines_not_kept = 0;
+  // Set by the caller for an export, which saves nothing: the records past
+  // the 100th are then the caller's to tell of, in its own words.
+  bool for_export = false;
 };
 
 // Appends one line, from the data file or typed in add mode, as a record,
@@ -32,6 +35,7 @@ file_result load_records(input_stream& in, data_file& file, class_book& book, ou
 
 // Opens the data file at `path` through `fs` and loads it. Returns ok,
 // not_found (an empty class, nothing loaded), not_regular or failed.
+// `notes`, when given, keeps its for_export.
 file_result load_data_file(const platform::file_system& fs, const char* path, data_file& file,
                            class_book& book, output_stream& err, load_notes* notes = nullptr);
 

@@ -1,5 +1,6 @@
 #include "console/session.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "console/command_line.h"
@@ -11,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/data_folder.h"
 #include "platform/file_system.h"
+#include "records/export.h"
 #include "records/save.h"
 
 namespace quillmark {
@@ -142,9 +144,109 @@ void save(const claim& held, const data_file& file, bool keep_backup, save_resul
   platform::release_stop_signals();
 }
 
+// `export_failed`, the file as the command line gave it, and the reason.
+void report_export_refused(output_stream& err, const char* path, std::string_view reason,
+                           int error = 0) {
+  put(err, texts::export_failed);
+  put_quoted(err, path);
+  put(err, ": ");
+  if (reason.empty())
+    put_reason(err, error);
+  else
+    put(err, reason);
+  put(err, "\n");
+}
+
+// --export FILE: the records loaded as a session loads them, under its lock,
+// written to FILE as a CSV table. Reads no input, saves nothing, and writes
+// nothing on standard output. Returns the exit status: 0, or 1 when nothing
+// was exported.
+int run_export(const char* path, const platform::file_system& fs, console io) {
+  claim& held = claimed;
+  held.fs = &fs;
+  held.err = &io.err;
+  // Unlike a session, the export leaves a killed save's files to the next
+  // session, which tells of them.
+  fs.find_folder(data_file_name, held.folder);
+  if (held.folder.planted_link) {
+    put(io.err, texts::unreadable);
+    put(io.err, texts::planted_link);
+    put(io.err, "\n");
+    io.err.flush();
+    return 1;
+  }
+  switch (fs.lock(held.folder)) {
+    case platform::lock_outcome::busy:
+      put(io.err, texts::in_use);
+      io.err.flush();
+      return 1;
+    case platform::lock_outcome::not_taken:
+      put(io.err, texts::not_locked);
+      break;
+    case platform::lock_outcome::taken:
+      break;
+  }
+  data_file file;
+  load_notes notes;
+  notes.for_export = true;
+  const file_result loaded = load_data_file(fs, data_file_name, file, book, io.err, &notes);
+  if (loaded.status == file_status::not_found) {
+    put(io.err, texts::export_no_data);
+    io.err.flush();
+    return 1;
+  }
+  if (!loaded.is_ok()) {
+    report_error(io.err, texts::unreadable, loaded);
+    io.err.flush();
+    return 1;
+  }
+  if (has_tail(file)) put(io.err, texts::export_overflow);
+  // As the save is, the export is never cut in half by the events that end
+  // the program.
+  platform::hold_stop_signals();
+  const export_result exported = export_csv(fs, path, book, held.folder, file);
+  platform::release_stop_signals();
+  close_data_file(file);
+  switch (exported.status) {
+    case export_status::ok: {
+      int students = 0;
+      book.for_each_current([&](const student&) { ++students; });
+      put(io.err, texts::exported_prefix);
+      put_number(io.err, students);
+      put(io.err, texts::exported);
+      put_quoted(io.err, path);
+      put(io.err, "\n");
+      break;
+    }
+    case export_status::reserved:
+      report_export_refused(io.err, path, texts::export_reserved);
+      break;
+    case export_status::folder:
+      report_export_refused(io.err, path, "", EISDIR);
+      break;
+    case export_status::link:
+      report_export_refused(io.err, path, texts::export_link);
+      break;
+    case export_status::not_regular:
+      report_export_refused(io.err, path, texts::not_regular);
+      break;
+    case export_status::held:
+      report_export_refused(io.err, path, texts::export_held);
+      break;
+    case export_status::failed:
+      report_export_refused(io.err, path, "", exported.error);
+      break;
+  }
+  io.err.flush();
+  return exported.status == export_status::ok ? 0 : 1;
+}
+
 int run_session(int argc, char** argv, command_loop_function loop, const platform::file_system& fs,
                 console io) {
-  if (argc > 1) return answer_arguments(argc, argv, io.out, io.err);
+  if (argc > 1) {
+    if (const char* path = export_file(argc, argv)) return run_export(path, fs, io);
+    return answer_arguments(argc, argv, io.out, io.err);
+  }
   // Nothing closes its folder: the handle, and the lock with it, last until
   // the process ends.
   claim& held = claimed;
@@ -156,6 +258,7 @@ int run_session(int argc, char** argv, command_loop_function loop, const platfor
   }
   data_file file;
   load_notes notes;
+  take_terminal_keys();
   const file_result loaded = load_data_file(fs, data_file_name, file, book, io.err, &notes);
   if (!loaded.is_ok() && loaded.status != file_status::not_found) {
     report_error(io.err, texts::unreadable, loaded);

@@ -1,6 +1,7 @@
 #include "console/standard_streams.h"
 
 #include "console/line_editor.h"
+#include "console/line_reads.h"
 #include "console/texts.h"
 #include "platform/console.h"
 
@@ -24,7 +25,8 @@ bool terminal_out = false;
 bool watched = false;
 
 long read_standard_input(void*, char* buffer, std::size_t size, int& error);
-long read_keys(void*, char* buffer, std::size_t size, int& error);
+long read_keys(void*, char* buffer, std::size_t size, bool soon, int& error);
+std::size_t terminal_columns(void*);
 int echo_keys(void*, const char* data, std::size_t size);
 int write_standard_stream(void* context, const char* data, std::size_t size);
 
@@ -43,10 +45,13 @@ output_stream out({write_standard_stream, &output_sink}, output_buffer, output_s
 output_stream err({write_standard_stream, &error_sink}, error_buffer, error_size);
 input_stream in({read_standard_input, nullptr}, input_buffer, input_size);
 
-// A terminal's lines as the program edits them, up to the kernel's 4 KiB.
-char edited_line[4096];
-line_editor editor({read_keys, nullptr}, {nullptr, nullptr}, edited_line, sizeof edited_line);
+// A terminal's lines as the program edits them: each with its line break
+// is one piece of a mode line's read, so a line typed is a line read.
+char edited_line[kept_line_size];
+line_editor editor({read_keys, terminal_columns, nullptr}, {nullptr, nullptr}, edited_line,
+                   sizeof edited_line);
 bool editing = false;
+bool editing_tried = false;
 // The book whose changes since edit_terminal_lines() are unsaved, and its
 // count of edits then.
 const class_book* watched_book = nullptr;
@@ -63,9 +68,11 @@ long read_standard_input(void*, char* buffer, std::size_t size, int& error) {
   return platform::read_input(buffer, size, error);
 }
 
-long read_keys(void*, char* buffer, std::size_t size, int& error) {
-  return platform::read_keys(buffer, size, editor.line_open(), error);
+long read_keys(void*, char* buffer, std::size_t size, bool soon, int& error) {
+  return platform::read_keys(buffer, size, editor.line_open(), soon, error);
 }
+
+std::size_t terminal_columns(void*) { return platform::terminal_columns(); }
 
 int echo_keys(void*, const char* data, std::size_t size) {
   platform::echo_to_terminal(data, size);
@@ -108,15 +115,21 @@ int console_input_error() { return in.error(); }
 
 int console_output_error() { return out.error(); }
 
+void take_terminal_keys() {
+  if (!terminal_in || editing_tried) return;
+  editing_tried = true;
+  bool echo = false;
+  if (!platform::start_line_editing(echo)) return;
+  editing = true;
+  if (echo) editor.set_echo({echo_keys, nullptr});
+}
+
 void edit_terminal_lines(const class_book& book) {
   if (!terminal_in) return;
   watched_book = &book;
   edits_at_load = book.edits();
   platform::set_interrupt_warning(texts::interrupt_again.data(), texts::interrupt_again.size());
-  bool echo = false;
-  if (!platform::start_line_editing(echo)) return;
-  editing = true;
-  if (echo) editor.set_echo({echo_keys, nullptr});
+  take_terminal_keys();
 }
 
 void forget_changes() {

@@ -32,9 +32,13 @@ int console_input_error();
 int console_output_error();
 
 // When standard input is a terminal, the program edits the lines typed
-// there itself from now on (console/line_editor.h), and while `book` has
-// changed since this call the first interrupt only warns. Call after the
-// load.
+// there itself from now on (console/line_editor.h). Call before the load,
+// so that keys typed during it are echoed once, by the program, when they
+// are read.
+void take_terminal_keys();
+
+// As take_terminal_keys(), and while `book` has changed since this call
+// the first interrupt only warns. Call after the load.
 void edit_terminal_lines(const class_book& book);
 
 // Before the save: nothing is unsaved any more, so an interrupt ends the

@@ -160,12 +160,14 @@ inline constexpr std::string_view table_full =
     "\xbc\xc7\xc2\xbc\xd2\xd1\xc2\xfa\xa3\xac\xd7\xee\xb6\xe0"
     "100\xcc\xf5\xa3\xac\xb4\xcb\xd0\xd0\xce\xb4\xcc\xed\xbc\xd3\n";
 
-// The command line. Neither program takes arguments; these answer --help,
-// -h and an argument it does not know. --version prints plain ASCII.
+// The command line. Neither program takes arguments but --export FILE; these
+// answer --help, -h and an argument it does not know. --version prints plain
+// ASCII.
 
 // The usage, on standard output:
-// 用法: quillmark 或 quillmark-basic，不带参数
-//   (usage: quillmark or quillmark-basic, without arguments)
+// 用法: quillmark 或 quillmark-basic，不带参数；或加 --export 文件名
+//   (usage: quillmark or quillmark-basic, without arguments, or with
+//   --export FILE)
 // 班级考试成绩登记簿：记录保存在当前文件夹的datain.txt中（GBK编码），
 //   (a record book of a class's exam scores: the records are kept in
 //   datain.txt in the working folder, GBK-encoded,)
@@ -179,10 +181,15 @@ inline constexpr std::string_view table_full =
 // e 保存修改并退出系统 (save the changes and leave)
 // quillmark-basic是简化版，只有a、b和e。
 //   (quillmark-basic is the smaller edition, with a, b and e only.)
+// --export 文件名: 不进入菜单，把成绩表导出为CSV文件（GBK编码），Excel或WPS可直接打开
+//   (--export FILE: without the menu, export the scores as a CSV file, GBK,
+//   which Excel or WPS opens directly)
 // 详细说明见 man quillmark (the details are in man quillmark)
 // then one of the two lines below, on how to start it.
 inline constexpr std::string_view usage =
-    "\xd3\xc3\xb7\xa8: quillmark \xbb\xf2 quillmark-basic\xa3\xac\xb2\xbb\xb4\xf8\xb2\xce\xca\xfd\n"
+    "\xd3\xc3\xb7\xa8: quillmark \xbb\xf2 "
+    "quillmark-basic\xa3\xac\xb2\xbb\xb4\xf8\xb2\xce\xca\xfd\xa3\xbb\xbb\xf2\xbc\xd3 --export "
+    "\xce\xc4\xbc\xfe\xc3\xfb\n"
     "\xb0\xe0\xbc\xb6\xbf\xbc\xca\xd4\xb3\xc9\xbc\xa8\xb5\xc7\xbc\xc7\xb2\xbe\xa3\xba\xbc\xc7\xc2"
     "\xbc"
     "\xb1\xa3\xb4\xe6\xd4\xda\xb5\xb1\xc7\xb0\xce\xc4\xbc\xfe\xbc\xd0\xb5\xc4"
@@ -201,6 +208,11 @@ inline constexpr std::string_view usage =
     "a\xa1\xa2"
     "b\xba\xcd"
     "e\xa1\xa3\n"
+    "--export \xce\xc4\xbc\xfe\xc3\xfb: "
+    "\xb2\xbb\xbd\xf8\xc8\xeb\xb2\xcb\xb5\xa5\xa3\xac\xb0\xd1\xb3\xc9\xbc\xa8\xb1\xed\xb5\xbc\xb3"
+    "\xf6\xce\xaa"
+    "CSV\xce\xc4\xbc\xfe\xa3\xa8GBK\xb1\xe0\xc2\xeb\xa3\xa9\xa3\xac"
+    "Excel\xbb\xf2WPS\xbf\xc9\xd6\xb1\xbd\xd3\xb4\xf2\xbf\xaa\n"
     "\xcf\xea\xcf\xb8\xcb\xb5\xc3\xf7\xbc\xfb man quillmark\n";
 
 // The usage's last line, where a UTF-8 terminal needs luit: plain ASCII,
@@ -225,10 +237,57 @@ inline constexpr std::string_view usage_start_windows =
 // 未知参数: (unknown argument)
 inline constexpr std::string_view unknown_argument = "\xce\xb4\xd6\xaa\xb2\xce\xca\xfd: ";
 
-// 本程序不带参数；用法见 --help (this program takes no arguments; see --help)
+// 除 --export 文件名外本程序不带参数；用法见 --help (but for --export FILE
+// this program takes no arguments; see --help)
 inline constexpr std::string_view usage_hint =
-    "\xb1\xbe\xb3\xcc\xd0\xf2\xb2\xbb\xb4\xf8\xb2\xce\xca\xfd\xa3\xbb\xd3\xc3\xb7\xa8\xbc\xfb "
-    "--help\n";
+    "\xb3\xfd --export "
+    "\xce\xc4\xbc\xfe\xc3\xfb\xcd\xe2\xb1\xbe\xb3\xcc\xd0\xf2\xb2\xbb\xb4\xf8\xb2\xce\xca\xfd\xa3"
+    "\xbb"
+    "\xd3\xc3\xb7\xa8\xbc\xfb --help\n";
+
+// On standard error for --export with nothing after it, before the hint:
+// --export 后面缺少文件名 (the file name after --export is missing)
+inline constexpr std::string_view export_needs_file =
+    "--export \xba\xf3\xc3\xe6\xc8\xb1\xc9\xd9\xce\xc4\xbc\xfe\xc3\xfb\n";
+
+// The export's messages, on standard error.
+
+// 无法导出: datain.txt不存在 (cannot export: datain.txt does not exist)
+inline constexpr std::string_view export_no_data =
+    "\xce\xde\xb7\xa8\xb5\xbc\xb3\xf6: datain.txt\xb2\xbb\xb4\xe6\xd4\xda\n";
+
+// 无法导出到 (cannot export to), then the file, ": " and the reason.
+inline constexpr std::string_view export_failed = "\xce\xde\xb7\xa8\xb5\xbc\xb3\xf6\xb5\xbd";
+
+// 不能覆盖datain.txt或它的备份和临时文件 (datain.txt, its backup and its
+// temporary files cannot be overwritten), a reason after `export_failed`.
+inline constexpr std::string_view export_reserved =
+    "\xb2\xbb\xc4\xdc\xb8\xb2\xb8\xc7"
+    "datain.txt\xbb\xf2\xcb\xfc\xb5\xc4\xb1\xb8\xb7\xdd\xba\xcd\xc1\xd9\xca\xb1\xce\xc4\xbc\xfe";
+
+// 是符号链接 (is a symbolic link), a reason after `export_failed`.
+inline constexpr std::string_view export_link = "\xca\xc7\xb7\xfb\xba\xc5\xc1\xb4\xbd\xd3";
+
+// 正被另一个程序使用，请先关闭它 (is being used by another program; close it
+// first), a reason after `export_failed`.
+inline constexpr std::string_view export_held =
+    "\xd5\xfd\xb1\xbb\xc1\xed\xd2\xbb\xb8\xf6\xb3\xcc\xd0\xf2\xca\xb9\xd3\xc3\xa3\xac\xc7\xeb\xcf"
+    "\xc8\xb9\xd8\xb1\xd5\xcb\xfc";
+
+// 注意：datain.txt超过100条记录，只导出了前100条 (note: datain.txt holds more
+// than 100 records; only the first 100 were exported)
+inline constexpr std::string_view export_overflow =
+    "\xd7\xa2\xd2\xe2\xa3\xba"
+    "datain.txt\xb3\xac\xb9\xfd"
+    "100\xcc\xf5\xbc\xc7\xc2\xbc\xa3\xac\xd6\xbb\xb5\xbc\xb3\xf6\xc1\xcb\xc7\xb0"
+    "100\xcc\xf5\n";
+
+// 已导出N名学生的成绩到 (exported the scores of N students to), then the
+// file: the text before N and the text after it.
+inline constexpr std::string_view exported_prefix = "\xd2\xd1\xb5\xbc\xb3\xf6";
+
+inline constexpr std::string_view exported =
+    "\xc3\xfb\xd1\xa7\xc9\xfa\xb5\xc4\xb3\xc9\xbc\xa8\xb5\xbd";
 // datain.txt正被另一个程序使用，请先关闭它
 // (datain.txt is being used by another program; close it first)
 inline constexpr std::string_view in_use =

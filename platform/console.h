@@ -66,11 +66,13 @@ void wait_for_key();
 
 // Line editing at a terminal. When standard input is a terminal, this puts
 // it into a byte-at-a-time mode without the kernel's echo or line editing
-// (its signal keys still work), so the program edits each line itself; the
-// settings come back at exit, on an interrupt or quit that ends the program,
-// and around a stop (Ctrl-Z). `echo` tells whether the program should echo
-// what is typed: the terminal echoed before. False, and nothing changed,
-// when standard input is no terminal or its settings cannot be had.
+// (its signal keys still work), with the terminal's marks around pasted
+// text on, so the program edits each line itself; the settings come back,
+// and the marks go off, at exit, on every signal that ends the program, and
+// around a stop (Ctrl-Z). `echo` tells whether the program should echo what
+// is typed: the terminal echoed before. False, and nothing changed, when
+// standard input is no terminal or its settings cannot be had. Called again
+// it changes nothing and says the same.
 bool start_line_editing(bool& echo);
 
 // Writes what the program echoes to the terminal itself, never into
@@ -80,8 +82,13 @@ void echo_to_terminal(const char* data, std::size_t size);
 // Reads keys as read_input reads standard input, but returns -1 with `error`
 // set to EINTR when an interrupt's warning or a stop (the shell's lines) came
 // across the line being typed, which then wants showing again. `line_open`
-// tells whether that line holds anything.
-long read_keys(char* buffer, std::size_t size, bool line_open, int& error);
+// tells whether that line holds anything. With `soon` it waits about 50 ms
+// at most: -1 with EAGAIN when no key came by then.
+long read_keys(char* buffer, std::size_t size, bool line_open, bool soon, int& error);
+
+// The width of the terminal that line editing draws on, in columns, read
+// again after it was resized; 0 when it is not known.
+std::size_t terminal_columns();
 
 // The bytes that the first interrupt writes on standard error while there
 // are unsaved changes; they must outlive the program.

@@ -10,12 +10,13 @@
 
 #include "platform/data_file.h"
 #include "platform/data_folder.h"
+#include "platform/export_target.h"
 #include "platform/save_files.h"
 
 namespace quillmark::platform {
 
 // The operations, each as the function of the same name in data_file.h,
-// data_folder.h or save_files.h describes it.
+// data_folder.h, save_files.h or export_target.h describes it.
 struct file_system {
   // The data file as the load opens and reads it.
   open_outcome (*open_for_load)(const char* path, file& f, file_identity& identity, int& error);
@@ -51,6 +52,11 @@ struct file_system {
   int (*remove)(const data_folder* folder, const char* name);
   int (*sync_folder)(const data_folder& folder);
   const char* (*temporary_folder)();
+
+  // The file an export writes.
+  int (*open_export_target)(const char* path, data_folder& folder, const char*& leaf,
+                            entry_kind& kind, file_identity& identity);
+  bool (*held_by_another_program)(const data_folder& folder);
 
   // True when `error`, from a rename, replace or removal onto `target` in
   // the working or held folder, comes from another program that has the

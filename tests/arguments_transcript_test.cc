@@ -21,13 +21,18 @@ struct argument_case {
 };
 
 std::vector<argument_case> argument_cases() {
-  const std::string refused_x = gbk("未知参数: ") + "x\n" + gbk("本程序不带参数；用法见 --help\n");
+  const std::string refused_x =
+      gbk("未知参数: ") + "x\n" + gbk("除 --export 文件名外本程序不带参数；用法见 --help\n");
   return {
       {{"--help"}, usage(), "", 0},
       {{"-h"}, usage(), "", 0},
       {{"--version"}, "quillmark 1.1.0\n", "", 0},
       {{"x"}, "", refused_x, 2},
       {{"--help", "x"}, "", refused_x, 2},
+      {{"--export"},
+       "",
+       gbk("--export 后面缺少文件名\n除 --export 文件名外本程序不带参数；用法见 --help\n"),
+       2},
   };
 }
 

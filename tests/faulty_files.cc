@@ -188,6 +188,17 @@ const char* temporary_folder() {
   return real().temporary_folder();
 }
 
+int open_export_target(const char* path, platform::data_folder& folder, const char*& leaf,
+                       platform::entry_kind& kind, platform::file_identity& identity) {
+  if (const int error = enter(file_op::open_export_target)) return error;
+  return real().open_export_target(path, folder, leaf, kind, identity);
+}
+
+bool held_by_another_program(const platform::data_folder& folder) {
+  if (enter(file_op::held_by_another_program) != 0) return true;
+  return real().held_by_another_program(folder);
+}
+
 void pause(int milliseconds) {
   enter(file_op::pause);
   real().pause(milliseconds);
@@ -221,6 +232,8 @@ file_system wrapped() {
       .remove = remove,
       .sync_folder = sync_folder,
       .temporary_folder = temporary_folder,
+      .open_export_target = open_export_target,
+      .held_by_another_program = held_by_another_program,
       .worth_retrying = worth_retrying,
       .pause = pause,
       .retries = real().retries,
@@ -230,14 +243,33 @@ file_system wrapped() {
 }  // namespace
 
 const char* name_of(file_op op) {
-  static const char* const names[] = {
-      "open_for_load",  "read",         "read_at",     "write",
-      "copy_rest",      "identity_of",  "close",       "find_folder",
-      "still_leads_to", "lock",         "list",        "folder_write_error",
-      "look_at_name",   "look_at_path", "create_new",  "take_attributes",
-      "make_private",   "sync",         "open_old",    "put_in_place",
-      "rename",         "remove",       "sync_folder", "temporary_folder",
-      "pause"};
+  static const char* const names[] = {"open_for_load",
+                                      "read",
+                                      "read_at",
+                                      "write",
+                                      "copy_rest",
+                                      "identity_of",
+                                      "close",
+                                      "find_folder",
+                                      "still_leads_to",
+                                      "lock",
+                                      "list",
+                                      "folder_write_error",
+                                      "look_at_name",
+                                      "look_at_path",
+                                      "create_new",
+                                      "take_attributes",
+                                      "make_private",
+                                      "sync",
+                                      "open_old",
+                                      "put_in_place",
+                                      "rename",
+                                      "remove",
+                                      "sync_folder",
+                                      "temporary_folder",
+                                      "open_export_target",
+                                      "held_by_another_program",
+                                      "pause"};
   static_assert(sizeof names / sizeof names[0] == static_cast<int>(file_op::count));
   return names[static_cast<int>(op)];
 }

@@ -36,6 +36,8 @@ enum class file_op {
   remove,
   sync_folder,
   temporary_folder,
+  open_export_target,
+  held_by_another_program,
   pause,
   count
 };
@@ -57,7 +59,8 @@ class faulty_files {
   // Call `call` of `op` (counted from 1 since the last forget(); 0 for every
   // call) fails with `error` without reaching the system. A failed lock is
   // not_taken, a failed open_for_load is failed, a failed temporary_folder
-  // is "", and a failed list gives no entries. Pause cannot fail.
+  // is "", a failed list gives no entries, and a failed
+  // held_by_another_program says the file is held. Pause cannot fail.
   void fail(file_op op, int call, int error);
   // Call `call` of `op` (0: every call) first waits `milliseconds`.
   void delay(file_op op, int call, int milliseconds);

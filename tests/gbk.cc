@@ -36,7 +36,7 @@ std::string load_done() { return gbk("从文本信息读入完毕\n"); }
 std::string saved() { return gbk("修改后的信息已经保存\n"); }
 
 std::string usage() {
-  return gbk("用法: quillmark 或 quillmark-basic，不带参数\n"
+  return gbk("用法: quillmark 或 quillmark-basic，不带参数；或加 --export 文件名\n"
              "班级考试成绩登记簿：记录保存在当前文件夹的datain.txt中（GBK编码），\n"
              "启动时读入，退出时保存。每行输入一个命令，只看第一个字符:\n"
              "a 添加成绩记录\n"
@@ -45,6 +45,7 @@ std::string usage() {
              "d 删除某个学生的信息\n"
              "e 保存修改并退出系统\n"
              "quillmark-basic是简化版，只有a、b和e。\n"
+             "--export 文件名: 不进入菜单，把成绩表导出为CSV文件（GBK编码），Excel或WPS可直接打开\n"
              "详细说明见 man quillmark\n") +
          usage_start_line();
 }

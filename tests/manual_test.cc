@@ -125,6 +125,15 @@ TEST(Manual, QuotesEveryMessagePromptAndKeyword) {
       texts::attribute_dropped,
       texts::interrupt_again,
       texts::usage_start_luit,
+      texts::export_needs_file,
+      texts::export_no_data,
+      texts::export_failed,
+      texts::export_reserved,
+      texts::export_link,
+      texts::export_held,
+      texts::export_overflow,
+      texts::exported_prefix,
+      texts::exported,
   };
   for (const char* name : pages) {
     const std::string page = manual_in_gbk(name);
@@ -151,7 +160,8 @@ TEST(Manual, QuotesTheWindowsTextsInTheWindowsSection) {
     const std::string page = manual_in_gbk(pages[i]);
     const std::size_t section = page.find(testing::gbk(windows_headings[i]));
     ASSERT_NE(section, std::string::npos) << pages[i] << " lacks: " << windows_headings[i];
-    for (const std::string_view text : {texts::usage_start_windows, texts::press_any_key})
+    for (const std::string_view text :
+         {texts::usage_start_windows, texts::press_any_key, texts::export_held})
       EXPECT_NE(page.find(core(text), section), std::string::npos)
           << pages[i] << " lacks in its Windows section: " << core(text);
   }

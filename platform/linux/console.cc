@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -55,8 +56,24 @@ bool error_is_terminal = false;
 const char* warning_data = nullptr;
 std::size_t warning_size = 0;
 
+// The terminal marks pasted text while the program edits lines, so that a
+// line break in it is known for one; a shell after the program may not want
+// the marks.
+constexpr char paste_marks_on[] = "\x1b[?2004h";
+constexpr char paste_marks_off[] = "\x1b[?2004l";
+
+void write_fully(int fd, const char* data, std::size_t size);
+
+// Only async-signal-safe calls: the handlers of the signals use it.
 void put_back_settings() {
-  if (terminal_fd >= 0) tcsetattr(terminal_fd, TCSANOW, &settings_before);
+  if (terminal_fd < 0) return;
+  if (echo_fd >= 0) write_fully(echo_fd, paste_marks_off, sizeof paste_marks_off - 1);
+  tcsetattr(terminal_fd, TCSANOW, &settings_before);
+}
+
+void apply_settings() {
+  tcsetattr(terminal_fd, TCSANOW, &editing_settings);
+  if (echo_fd >= 0) write_fully(echo_fd, paste_marks_on, sizeof paste_marks_on - 1);
 }
 
 void put_back_at_exit() { put_back_settings(); }
@@ -96,11 +113,14 @@ extern "C" void on_interrupt(int signal_number, siginfo_t* info, void*) {
 
 // The editing settings again, unless the program is in the background,
 // where that would stop it once more: then the next read applies them.
-void apply_editing_settings() {
-  if (tcgetpgrp(terminal_fd) == getpgrp())
-    tcsetattr(terminal_fd, TCSANOW, &editing_settings);
-  else
-    settings_due = 1;
+// Whether the program is in the foreground.
+bool apply_editing_settings() {
+  if (tcgetpgrp(terminal_fd) == getpgrp()) {
+    apply_settings();
+    return true;
+  }
+  settings_due = 1;
+  return false;
 }
 
 // After a stop the shell has written below the line being typed: it wants
@@ -131,12 +151,55 @@ extern "C" void on_stop(int signal_number) {
 }
 
 // Continued, by fg or after a stop the program did not ask for (SIGSTOP).
+// Continued in the background (bg), the line is drawn again only once it
+// is brought back: the terminal below it belongs to the shell meanwhile.
 extern "C" void on_continue(int) {
   const int saved_errno = errno;
-  apply_editing_settings();
-  resumed();
+  if (apply_editing_settings()) resumed();
   errno = saved_errno;
 }
+
+// Every other signal whose default action ends the program: the terminal's
+// settings first, then the default action, so that the status and a core
+// dump are what they would have been. The handler runs with the signal held
+// and, but where a system keeps it for SIGILL and SIGTRAP, the default
+// action back (SA_RESETHAND): the raise takes effect as it returns, and a
+// fault comes again at once.
+extern "C" void on_fatal(int signal_number) {
+  put_back_settings();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+// A stack of its own, for a fault that a stack overflow caused.
+alignas(16) char fatal_stack[64 * 1024];
+
+void handle(int signal_number, struct sigaction& action);
+
+// Interrupt and quit have handlers of their own, and a hangup and a request
+// to terminate get theirs after the load; until then they end the program as
+// these do. A signal ignored from the start stays ignored.
+void handle_fatal_signals() {
+  stack_t stack = {};
+  stack.ss_sp = fatal_stack;
+  stack.ss_size = sizeof fatal_stack;
+  const bool own_stack = sigaltstack(&stack, nullptr) == 0;
+  struct sigaction action = {};
+  action.sa_handler = on_fatal;
+  action.sa_flags = static_cast<int>(SA_RESETHAND | (own_stack ? SA_ONSTACK : 0u));
+  const int fatal[] = {SIGHUP,  SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                       SIGXCPU, SIGXFSZ, SIGPIPE, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,
+                       SIGABRT, SIGTRAP, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT};
+  for (const int signal_number : fatal) handle(signal_number, action);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    handle(signal_number, action);
+}
+
+// The terminal's width, read again after a resize.
+volatile sig_atomic_t resized = 1;
+std::size_t columns = 0;
+
+extern "C" void on_resize(int) { resized = 1; }
 
 // Installs `action` for `signal_number` unless the signal was ignored from
 // the start, as a shell ignores it for a program run in the background.
@@ -161,18 +224,32 @@ void handle(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
 }
 
 // Reads standard input, retrying an interruption, except that with `keys` an
-// interrupt's warning written across the typed line returns EINTR.
-long read_standard_input(char* buffer, std::size_t size, int& error, bool keys = false) {
+// interrupt's warning written across the typed line returns EINTR. With
+// `soon`, no more than about 50 ms are waited for: EAGAIN then.
+long read_standard_input(char* buffer, std::size_t size, int& error, bool keys = false,
+                         bool soon = false) {
   for (;;) {
     if (hangup != 0) return 0;
+    // Continued in the background, the program stops here until it is
+    // brought back, and is then in the foreground: the line may want
+    // drawing again at once.
+    if (settings_due != 0) {
+      settings_due = 0;
+      apply_settings();
+    }
     if (keys && line_crossed != 0) {
       line_crossed = 0;
       error = EINTR;
       return -1;
     }
-    if (settings_due != 0) {
-      settings_due = 0;
-      tcsetattr(terminal_fd, TCSANOW, &editing_settings);
+    if (soon) {
+      pollfd ready = {STDIN_FILENO, POLLIN, 0};
+      const int found = poll(&ready, 1, 50);
+      if (found < 0 && errno == EINTR) continue;
+      if (found == 0) {
+        error = EAGAIN;
+        return -1;
+      }
     }
     const ssize_t got = read(STDIN_FILENO, buffer, size);
     if (got >= 0) return got;
@@ -289,7 +366,7 @@ void hold_stop_signals() {
 void release_stop_signals() { sigprocmask(SIG_SETMASK, &mask_before, nullptr); }
 
 bool start_line_editing(bool& echo) {
-  echo = false;
+  echo = echo_fd >= 0;
   if (terminal_fd >= 0) return true;
   if (!is_terminal(standard::input) || tcgetattr(STDIN_FILENO, &settings_before) != 0) return false;
   const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -298,6 +375,23 @@ bool start_line_editing(bool& echo) {
   editing_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
   editing_settings.c_cc[VMIN] = 1;
   editing_settings.c_cc[VTIME] = 0;
+  // A terminal that did not echo gets no echo, and no marks around pasted
+  // text either. One opened for reading only (as by "<" in a shell) is
+  // written through /dev/tty, when that is the same terminal.
+  if ((settings_before.c_lflag & ECHO) != 0) {
+    const int access = fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE;
+    if (access == O_RDWR || access == O_WRONLY) {
+      echo_fd = fd;
+    } else {
+      const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      struct stat in, opened;
+      if (tty >= 0 && fstat(STDIN_FILENO, &in) == 0 && fstat(tty, &opened) == 0 &&
+          in.st_rdev == opened.st_rdev)
+        echo_fd = tty;
+      else if (tty >= 0)
+        close(tty);
+    }
+  }
   terminal_fd = fd;
   error_is_terminal = is_terminal(standard::error);
   // The handlers come before the change, so that no signal finds the
@@ -307,27 +401,17 @@ bool start_line_editing(bool& echo) {
   handle(SIGQUIT, on_interrupt);
   handle(SIGTSTP, on_stop);
   handle(SIGCONT, on_continue);
+  handle(SIGWINCH, on_resize);
+  handle_fatal_signals();
   // TCSANOW: what was typed ahead stays to be read.
   if (tcsetattr(terminal_fd, TCSANOW, &editing_settings) != 0) {
+    if (echo_fd >= 0 && echo_fd != terminal_fd) close(echo_fd);
+    echo_fd = -1;
     close(terminal_fd);
     terminal_fd = -1;
     return false;
   }
-  if ((settings_before.c_lflag & ECHO) == 0) return true;
-  // A terminal opened for reading only (as by "<" in a shell) is written
-  // through /dev/tty, when that is the same terminal.
-  const int access = fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE;
-  if (access == O_RDWR || access == O_WRONLY) {
-    echo_fd = terminal_fd;
-  } else {
-    const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    struct stat in, opened;
-    if (tty >= 0 && fstat(STDIN_FILENO, &in) == 0 && fstat(tty, &opened) == 0 &&
-        in.st_rdev == opened.st_rdev)
-      echo_fd = tty;
-    else if (tty >= 0)
-      close(tty);
-  }
+  if (echo_fd >= 0) write_fully(echo_fd, paste_marks_on, sizeof paste_marks_on - 1);
   echo = echo_fd >= 0;
   return true;
 }
@@ -336,11 +420,21 @@ void echo_to_terminal(const char* data, std::size_t size) {
   if (echo_fd >= 0 && hangup == 0) write_fully(echo_fd, data, size);
 }
 
-long read_keys(char* buffer, std::size_t size, bool open, int& error) {
+long read_keys(char* buffer, std::size_t size, bool open, bool soon, int& error) {
   line_open = open ? 1 : 0;
-  const long got = read_standard_input(buffer, size, error, true);
+  const long got = read_standard_input(buffer, size, error, true, soon);
   line_open = 0;
   return got;
+}
+
+std::size_t terminal_columns() {
+  if (terminal_fd < 0) return 0;
+  if (resized != 0) {
+    resized = 0;
+    winsize size = {};
+    columns = ioctl(terminal_fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  }
+  return columns;
 }
 
 void set_interrupt_warning(const char* data, std::size_t size) {
