@@ -6,7 +6,7 @@
 
 #include "tests/console_streams.h"
 #include "tests/gbk.h"
-#include "tests/run_program.h"
+#include "tests/scratch_folder.h"
 
 namespace quillmark {
 namespace {
@@ -23,9 +23,9 @@ struct loaded {
   explicit loaded(const std::string& text, source from = source::memory) : bytes(text) {
     err = with_console("", [&](console io) {
             if (from == source::file) {
-              testing::write_file(dir.file(data_file_name), bytes);
-              result = load_data_file(platform::system_files(), dir.file(data_file_name).c_str(),
-                                      file, book, io.err, &notes);
+              testing::put_bytes(data_file_name, bytes);
+              result = load_data_file(platform::system_files(), data_file_name, file, book, io.err,
+                                      &notes);
               return;
             }
             testing::memory_source memory{bytes};
@@ -39,7 +39,7 @@ struct loaded {
   loaded& operator=(const loaded&) = delete;
 
   std::string bytes;
-  testing::scratch_dir dir;
+  testing::scratch_working_folder dir;
   data_file file;
   class_book book;
   file_result result;

@@ -346,10 +346,14 @@ int run_session(int argc, char** argv, command_loop_function loop, const platfor
 }  // namespace
 
 int run(int argc, char** argv, command_loop_function loop) {
+  return run(argc, argv, loop, platform::system_files());
+}
+
+int run(int argc, char** argv, command_loop_function loop, const platform::file_system& fs) {
   // Nothing can be said without the streams; there is nothing to save yet.
   if (platform::prepare_standard_streams() != 0) return 1;
   const console io = open_standard_console();
-  const int status = run_session(argc, argv, loop, platform::system_files(), io);
+  const int status = run_session(argc, argv, loop, fs, io);
   if (argc <= 1) keep_window_open(io);
   return status;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "platform/file_system.h"
 #include "records/class_book.h"
 
 namespace quillmark {
@@ -19,5 +20,8 @@ using command_loop_function = void (*)(class_book&, console);
 // failed (the save has happened by then). A command line with arguments is
 // answered instead (see command_line.h), and the data file is not touched.
 int run(int argc, char** argv, command_loop_function loop);
+// The same through the file operations `fs` instead of the system's own:
+// for a check that watches or delays a step of the load or the save.
+int run(int argc, char** argv, command_loop_function loop, const platform::file_system& fs);
 
 }  // namespace quillmark

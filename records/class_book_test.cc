@@ -142,6 +142,8 @@ TEST(ClassBook, ANameCutAtElevenBytesNeverMatchesALongerWord) {
   }
 }
 
+// Each slot that a change or a deletion alters is an edit, which the session
+// counts as unsaved; one that it leaves as it was is none.
 TEST(ClassBook, ChangesAndDeletesReachDeletedRecordsButCountOnlyCurrentOnes) {
   class_book book;
   for (const char* line : {"A 7 1", "B 7 2", "A 8 3", "C 7 4"}) book.append_line(line);
@@ -149,26 +151,29 @@ TEST(ClassBook, ChangesAndDeletesReachDeletedRecordsButCountOnlyCurrentOnes) {
     const char* what;
     int (*op)(class_book&);
     int current;
+    std::uint32_t edits;  // slots altered
     const char* table;
   } steps[] = {
-      {"score of 7", [](class_book& b) { return b.change_score_numbered(7, 60); }, 3,
+      {"score of 7", [](class_book& b) { return b.change_score_numbered(7, 60); }, 3, 3,
        "A|7|60|0|1\nB|7|60|0|1\nA|8|3|0|1\nC|7|60|0|1\n"},
-      {"delete A", [](class_book& b) { return b.delete_named("A"); }, 2,
+      {"delete A", [](class_book& b) { return b.delete_named("A"); }, 2, 2,
        "A|7|60|0|0\nB|7|60|0|1\nA|8|3|0|0\nC|7|60|0|1\n"},
       // The deleted A in slot 0 no longer counts, and still takes the score.
-      {"score of 7 again", [](class_book& b) { return b.change_score_numbered(7, 61); }, 2,
+      {"score of 7 again", [](class_book& b) { return b.change_score_numbered(7, 61); }, 2, 3,
        "A|7|61|0|0\nB|7|61|0|1\nA|8|3|0|0\nC|7|61|0|1\n"},
-      {"score of A", [](class_book& b) { return b.change_score_named("A", 9); }, 0,
+      {"score of A", [](class_book& b) { return b.change_score_named("A", 9); }, 0, 2,
        "A|7|9|0|0\nB|7|61|0|1\nA|8|9|0|0\nC|7|61|0|1\n"},
-      {"delete A again", [](class_book& b) { return b.delete_named("A"); }, 0,
+      {"delete A again", [](class_book& b) { return b.delete_named("A"); }, 0, 0,
        "A|7|9|0|0\nB|7|61|0|1\nA|8|9|0|0\nC|7|61|0|1\n"},
-      {"delete 7", [](class_book& b) { return b.delete_numbered(7); }, 2,
+      {"delete 7", [](class_book& b) { return b.delete_numbered(7); }, 2, 2,
        "A|7|9|0|0\nB|7|61|0|0\nA|8|9|0|0\nC|7|61|0|0\n"},
-      {"delete 9", [](class_book& b) { return b.delete_numbered(9); }, 0,
+      {"delete 9", [](class_book& b) { return b.delete_numbered(9); }, 0, 0,
        "A|7|9|0|0\nB|7|61|0|0\nA|8|9|0|0\nC|7|61|0|0\n"},
   };
   for (const auto& step : steps) {
+    const std::uint32_t before = book.edits();
     EXPECT_EQ(step.op(book), step.current) << step.what;
+    EXPECT_EQ(book.edits() - before, step.edits) << step.what;
     EXPECT_EQ(show(book), step.table) << step.what;
   }
 }

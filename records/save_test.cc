@@ -1,31 +1,34 @@
-// The save on real files in a scratch folder: what it replaces, what it
-// refuses, the copy of the old file, and where the records go on failure.
+// The save on real files in a scratch working folder, on every system, and
+// through a table of file operations that fails, delays or records any call:
+// what it replaces, what it refuses, the copy of the old file, the order of
+// its calls, the retries, and where the records go on failure.
 #include "records/save.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/data_folder.h"
-#include "tests/run_program.h"
+#include "tests/faulty_files.h"
+#include "tests/scratch_folder.h"
 
 namespace quillmark {
 namespace {
 
-using testing::masked;
-using testing::read_file;
-using testing::recovery_file;
-using testing::scratch_dir;
-using testing::write_file;
+using testing::bytes_of;
+using testing::faulty_files;
+using testing::file_op;
+using testing::put_bytes;
+using testing::scratch_working_folder;
+
+const bool on_windows = std::string_view(QUILLMARK_PLATFORM) == "windows";
+// The line end of a file of records on this system, told independently of
+// the program's own.
+const std::string line_end = on_windows ? "\r\n" : "\n";
 
 // A book of the given lines, all current.
 struct table {
@@ -35,32 +38,45 @@ struct table {
   }
 };
 
-// The load, as far as the save sees it: the folder found, the file opened
-// and read, and the bytes from `tail` on (when given) left for the save.
+// `lines`, one a line, with the line ends a file of records has here.
+std::string in_a_file(std::initializer_list<const char*> lines) {
+  std::string out;
+  for (const char* line : lines) out += line + line_end;
+  return out;
+}
+
+// The load, as far as the save sees it, in the working folder: the folder
+// found, datain.txt opened and read, and the bytes from `tail` on (when
+// given) left for the save, all through `fs`.
 struct loaded_file {
+  const platform::file_system& fs;
   platform::data_folder folder;
   data_file file;
-  explicit loaded_file(const std::string& path, std::int64_t tail = -1) {
-    EXPECT_EQ(platform::find_data_folder(path.c_str(), folder), 0) << path;
-    const file_result opened = open_data_file(platform::system_files(), path.c_str(), file);
-    EXPECT_TRUE(opened.is_ok() || opened.status == file_status::not_found) << path;
+  explicit loaded_file(const platform::file_system& files = platform::system_files(),
+                       std::int64_t tail = -1)
+      : fs(files) {
+    EXPECT_EQ(fs.find_folder(data_file_name, folder), 0);
+    const file_result opened = open_data_file(fs, data_file_name, file);
+    EXPECT_TRUE(opened.is_ok() || opened.status == file_status::not_found);
     note_tail(file, tail, -1, tail >= 0);
   }
   ~loaded_file() {
     close_data_file(file);
-    if (folder.handle >= 0) close(static_cast<int>(folder.handle));
+    // A folder's handle is closed as a file's is, on every system.
+    platform::file held{folder.handle};
+    platform::system_files().close(held);
   }
   loaded_file(const loaded_file&) = delete;
   loaded_file& operator=(const loaded_file&) = delete;
 
-  save_result save(const char* path, const class_book& book, bool keep_backup) {
+  save_result save(const class_book& book, bool keep_backup) {
     save_result r;
-    save_data_file(platform::system_files(), path, folder, book, file, keep_backup, r);
+    save_data_file(fs, data_file_name, folder, book, file, keep_backup, r);
     return r;
   }
 };
 
-// "ok", "changed" or the errno value's number, for comparing outcomes.
+// "ok", "changed" or "failed" and the errno value, for comparing outcomes.
 std::string show(const file_result& r) {
   switch (r.status) {
     case file_status::ok:
@@ -79,66 +95,38 @@ std::string show(const file_result& r) {
   return "?";
 }
 
-// The names in `dir`, sorted, one a line, random letters masked.
-std::string listing(const std::string& dir) { return masked(testing::listing(dir)); }
-
 TEST(Save, KeepsACopyOfTheOldFileWhenAsked) {
   const struct {
     const char* what;
     const char* older_copy;  // a .bak already there, or null
   } cases[] = {{"first copy", nullptr}, {"older copy replaced", "older\n"}};
   for (const auto& c : cases) {
-    scratch_dir dir;
-    const std::string path = dir.file("datain.txt");
-    write_file(path, "A 1 90 extra\n");
-    chmod(path.c_str(), 0640);
-    if (c.older_copy != nullptr) write_file(path + ".bak", c.older_copy);
+    scratch_working_folder dir;
+    put_bytes("datain.txt", "A 1 90 extra\n");
+    if (c.older_copy != nullptr) put_bytes("datain.txt.bak", c.older_copy);
     table t{"A 1 90"};
-    loaded_file l(path);
-    const save_result r = l.save(path.c_str(), t.book, true);
+    loaded_file l;
+    const save_result r = l.save(t.book, true);
     EXPECT_EQ(show(r.outcome), "ok") << c.what;
-    EXPECT_EQ(r.backup, path + ".bak") << c.what;
+    EXPECT_STREQ(r.backup, "datain.txt.bak") << c.what;
     EXPECT_STREQ(r.recovery, "") << c.what;
-    EXPECT_EQ(read_file(path), "A 1 90\n") << c.what;
-    EXPECT_EQ(read_file(path + ".bak"), "A 1 90 extra\n") << c.what;
-    struct stat st;
-    ASSERT_EQ(stat((path + ".bak").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u) << c.what;
-    EXPECT_EQ(listing(dir.path()), "datain.txt\ndatain.txt.bak\n") << c.what;
+    EXPECT_EQ(bytes_of("datain.txt"), in_a_file({"A 1 90"})) << c.what;
+    EXPECT_EQ(bytes_of("datain.txt.bak"), "A 1 90 extra\n") << c.what;
+    EXPECT_EQ(dir.names(), "datain.txt\ndatain.txt.bak\n") << c.what;
   }
-}
-
-TEST(Save, PutsTheCopyBesideALinksTargetUnderTheTargetsName) {
-  scratch_dir dir;
-  std::filesystem::create_directory(dir.file("store"));
-  write_file(dir.file("store/class.txt"), "A 1 90\n");
-  ASSERT_EQ(symlink("store/class.txt", dir.file("datain.txt").c_str()), 0);
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  table t{"B 2 70"};
-  {
-    loaded_file l("datain.txt");
-    const save_result r = l.save("datain.txt", t.book, true);
-    EXPECT_EQ(show(r.outcome), "ok");
-    EXPECT_STREQ(r.backup, "store/class.txt.bak");
-  }
-  ASSERT_EQ(chdir("/"), 0);
-  EXPECT_EQ(read_file(dir.file("store/class.txt")), "B 2 70\n");
-  EXPECT_EQ(read_file(dir.file("store/class.txt.bak")), "A 1 90\n");
-  EXPECT_EQ(listing(dir.path()), "datain.txt\nstore\n");
 }
 
 TEST(Save, WithoutAnOldFileOrWithoutBeingAskedMakesNoCopy) {
   for (const bool old_file : {false, true}) {
-    scratch_dir dir;
-    const std::string path = dir.file("datain.txt");
-    if (old_file) write_file(path, "A 1 90\n");
+    scratch_working_folder dir;
+    if (old_file) put_bytes("datain.txt", "A 1 90\n");
     table t{"B 2 70"};
-    loaded_file l(path);
-    const save_result r = l.save(path.c_str(), t.book, !old_file);
+    loaded_file l;
+    const save_result r = l.save(t.book, !old_file);
     EXPECT_EQ(show(r.outcome), "ok") << old_file;
     EXPECT_STREQ(r.backup, "") << old_file;
-    EXPECT_EQ(read_file(path), "B 2 70\n") << old_file;
-    EXPECT_EQ(listing(dir.path()), "datain.txt\n") << old_file;
+    EXPECT_EQ(bytes_of("datain.txt"), in_a_file({"B 2 70"})) << old_file;
+    EXPECT_EQ(dir.names(), "datain.txt\n") << old_file;
   }
 }
 
@@ -208,116 +196,262 @@ TEST(Save, TheCopyOfTheOldFileReachesTheDiskBeforeTheNewFileTakesItsName) {
 }
 
 TEST(Save, FailsWholeWhenTheCopyCannotBeMade) {
-  scratch_dir dir;
-  const std::string path = dir.file("datain.txt");
-  write_file(path, "A 1 90\n");
+  scratch_working_folder dir;
+  put_bytes("datain.txt", "A 1 90\n");
   // A folder in the copy's place: the rename onto it fails.
-  std::filesystem::create_directories(path + ".bak/inside");
+  std::filesystem::create_directories("datain.txt.bak/inside");
   table t{"B 2 70"};
-  loaded_file l(path);
-  const save_result r = l.save(path.c_str(), t.book, true);
-  EXPECT_EQ(show(r.outcome), "failed " + std::to_string(EISDIR));
+  loaded_file l;
+  const save_result r = l.save(t.book, true);
+  EXPECT_EQ(show(r.outcome), show(failure(on_windows ? EACCES : EISDIR)));
   EXPECT_STREQ(r.backup, "");
-  EXPECT_EQ(read_file(path), "A 1 90\n");
-  EXPECT_EQ(read_file(recovery_file(dir.path())), "B 2 70\n");
-  EXPECT_EQ(listing(dir.path()), "datain.txt\ndatain.txt.bak\ndatain.txt.unsaved-XXXXXX\n");
+  EXPECT_EQ(bytes_of("datain.txt"), "A 1 90\n");
+  EXPECT_EQ(bytes_of(dir.recovery()), in_a_file({"B 2 70"}));
+  EXPECT_EQ(dir.names(), "datain.txt\ndatain.txt.bak\ndatain.txt.unsaved-XXXXXX\n");
 }
 
 TEST(Save, RefusesAFileThatChangedSinceTheLoad) {
+  namespace fs = std::filesystem;
   const struct {
     const char* what;
     bool existed;
-    std::function<void(const std::string&)> change;
+    std::function<void()> change;
   } cases[] = {
       {"appended to", true,
-       [](const std::string& p) {
-         std::FILE* f = std::fopen(p.c_str(), "a");
+       [] {
+         std::FILE* f = std::fopen("datain.txt", "ab");
          std::fputs("Z 9 99\n", f);
          std::fclose(f);
        }},
       {"same size, other time", true,
-       [](const std::string& p) {
-         const timespec times[2] = {{0, UTIME_OMIT}, {1, 5}};
-         utimensat(AT_FDCWD, p.c_str(), times, 0);
+       [] {
+         fs::last_write_time("datain.txt",
+                             fs::last_write_time("datain.txt") - std::chrono::hours(30));
        }},
-      {"attributes changed", true, [](const std::string& p) { chmod(p.c_str(), 0600); }},
       {"renamed over", true,
-       [](const std::string& p) {
-         write_file(p + ".new", "A 1 90\n");
-         std::rename((p + ".new").c_str(), p.c_str());
+       [] {
+         put_bytes("datain.txt.new", "A 1 90\n");
+         fs::rename("datain.txt.new", "datain.txt");
        }},
-      {"removed", true, [](const std::string& p) { unlink(p.c_str()); }},
-      {"created where there was none", false,
-       [](const std::string& p) { write_file(p, "A 1 90\n"); }},
+      {"removed", true, [] { fs::remove("datain.txt"); }},
+      {"created where there was none", false, [] { put_bytes("datain.txt", "A 1 90\n"); }},
   };
   for (const auto& c : cases) {
-    scratch_dir dir;
-    const std::string path = dir.file("datain.txt");
-    if (c.existed) write_file(path, "A 1 90\n");
+    scratch_working_folder dir;
+    if (c.existed) put_bytes("datain.txt", "A 1 90\n");
     table t{"B 2 70"};
-    loaded_file l(path);
-    c.change(path);
-    const std::string after = read_file(path);
-    const save_result r = l.save(path.c_str(), t.book, false);
+    loaded_file l;
+    c.change();
+    const std::string after = bytes_of("datain.txt");
+    const save_result r = l.save(t.book, false);
     EXPECT_EQ(show(r.outcome), "changed") << c.what;
-    EXPECT_EQ(read_file(path), after) << c.what;
-    EXPECT_EQ(read_file(recovery_file(dir.path())), "B 2 70\n") << c.what;
+    EXPECT_EQ(bytes_of("datain.txt"), after) << c.what;
+    EXPECT_EQ(bytes_of(dir.recovery()), in_a_file({"B 2 70"})) << c.what;
   }
 }
 
-// The bytes beyond the 100 records are read back from the loaded file at the
-// save. When that read fails, a save without them would lose them: the save
-// fails instead, the old file stays, and no file holds the records without
-// the rest unless the rest is no longer the loaded one's (tail_intact false).
-TEST(Save, FailsAndKeepsTheOldFileWhenTheRestCannotBeRead) {
+// Another program writes the old file while the new one is being written:
+// the check just before the rename sees it, and the save leaves the file as
+// that program left it.
+TEST(Save, RefusesAFileChangedDuringTheSave) {
   const struct {
     const char* what;
-    int flags;  // how the rest's file is opened instead; 0: as loaded
-    file_result outcome;
-    bool replaced;
-    bool tail_intact;
-    const char* listing;
+    file_op op;  // the call before which the file changes
   } cases[] = {
-      {"readable", 0, {}, true, false, "datain.txt\n"},
-      {"write-only", O_WRONLY, failure(EBADF), false, true, "datain.txt\n"},
-      {"a folder", O_RDONLY | O_DIRECTORY, failure(EISDIR), false, false,
-       "datain.txt\ndatain.txt.unsaved-XXXXXX\n"},
+      {"before the new file is closed", file_op::close},
+      {"before the second check", file_op::still_leads_to},
   };
-  std::string records, changed;
-  for (int i = 0; i < 100; ++i) {
-    const std::string number = std::to_string(1000 + i);
-    records += "S" + std::to_string(i) + " " + number + " 70\n";
-    changed += "S" + std::to_string(i) + " " + number + (i == 0 ? " 99\n" : " 70\n");
-  }
-  const std::string rest = "S100 1100 70\n" + std::string(200'000, 'r') + "\nend";
   for (const auto& c : cases) {
-    scratch_dir dir;
-    const std::string path = dir.file("datain.txt");
-    write_file(path, records + rest);
-    class_book book;
-    for (std::size_t at = 0; at < records.size();) {
-      const std::size_t end = records.find('\n', at) + 1;
-      book.append_line(records.substr(at, end - at).c_str());
-      at = end;
+    scratch_working_folder dir;
+    put_bytes("datain.txt", "A 1 90\n");
+    table t{"B 2 70"};
+    faulty_files files;
+    loaded_file l(files.table());
+    files.forget();
+    files.before(
+        c.op, 1,
+        [](void*) {
+          std::FILE* f = std::fopen("datain.txt", "ab");
+          std::fputs("Z 9 99\n", f);
+          std::fclose(f);
+        },
+        nullptr);
+    // A moment between the write and the check, as a slow disk gives.
+    files.delay(file_op::still_leads_to, 1, 20);
+    const save_result r = l.save(t.book, false);
+    EXPECT_EQ(show(r.outcome), "changed") << c.what;
+    EXPECT_EQ(bytes_of("datain.txt"), "A 1 90\nZ 9 99\n") << c.what;
+    EXPECT_EQ(bytes_of(dir.recovery()), in_a_file({"B 2 70"})) << c.what;
+  }
+}
+
+// The calls of one save, recorded by the table: of a save that goes through,
+// and of one that fails, whose recovery file gets the records.
+std::string calls_of_a_save(bool old_file, bool keep_backup,
+                            const std::function<void(faulty_files&)>& fault = nullptr) {
+  scratch_working_folder dir;
+  if (old_file) put_bytes("datain.txt", "A 1 90 extra\n");
+  table t{"B 2 70"};
+  faulty_files files;
+  loaded_file l(files.table());
+  files.forget();
+  if (fault) fault(files);
+  l.save(t.book, keep_backup);
+  return files.calls();
+}
+
+// The order of a save's calls, the same on every system at this level (the
+// system calls under them are pinned, on Linux, by tests/fault_injection.sh):
+// the old file looked at; the new file made with the old one's attributes,
+// written, put on disk (fsync, FlushFileBuffers) and closed; the file checked
+// again by path and by name; where asked, the copy of the old file made,
+// put on disk and renamed to datain.txt.bak; the new file put in the old
+// one's place, and the folder put on disk.
+TEST(Save, CallsInTheReferenceOrder) {
+  const std::string write = "look_at_name create_new take_attributes write sync close ";
+  const std::string check = "still_leads_to look_at_path look_at_name ";
+  const std::string copy =
+      "create_new take_attributes open_old identity_of copy_rest close sync close rename ";
+  const std::string replace = "put_in_place sync_folder ";
+  EXPECT_EQ(calls_of_a_save(true, false), write + check + replace);
+  EXPECT_EQ(calls_of_a_save(true, true), write + check + copy + replace);
+  EXPECT_EQ(calls_of_a_save(false, true), write + check + replace);
+}
+
+// A replace, or the rename of the copy, that another program's open file
+// holds up (a virus scanner, the indexer: EBUSY from a sharing violation) is
+// tried again on Windows after a pause, a little longer each time, for about
+// two seconds; on Linux a rename either happens or fails for good.
+TEST(Save, RetriesAReplaceHeldUpByAnotherProgramOnWindowsOnly) {
+  const std::string write = "look_at_name create_new take_attributes write sync close ";
+  const std::string check = "still_leads_to look_at_path look_at_name ";
+  const std::string copy =
+      "create_new take_attributes open_old identity_of copy_rest close sync close ";
+  const std::string recover = "temporary_folder create_new make_private write sync close ";
+  std::string retried_for_good;
+  for (int i = 0; i < 12; ++i) retried_for_good += "put_in_place pause ";
+  const struct {
+    const char* what;
+    bool keep_backup;
+    std::function<void(faulty_files&)> fault;
+    std::string windows, linux;
+  } cases[] = {
+      {"held twice", false,
+       [](faulty_files& f) {
+         f.fail(file_op::put_in_place, 1, EBUSY);
+         f.fail(file_op::put_in_place, 2, EBUSY);
+       },
+       write + check + "put_in_place pause put_in_place pause put_in_place sync_folder ",
+       write + check + "put_in_place remove " + recover},
+      {"the copy's rename held once", true,
+       [](faulty_files& f) { f.fail(file_op::rename, 1, EBUSY); },
+       write + check + copy + "rename pause rename put_in_place sync_folder ",
+       write + check + copy + "rename remove remove " + recover},
+      {"held for good", false, [](faulty_files& f) { f.fail(file_op::put_in_place, 0, EBUSY); },
+       write + check + retried_for_good + "put_in_place remove " + recover,
+       write + check + "put_in_place remove " + recover},
+      {"refused", false, [](faulty_files& f) { f.fail(file_op::put_in_place, 0, EROFS); },
+       write + check + "put_in_place remove " + recover,
+       write + check + "put_in_place remove " + recover},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(calls_of_a_save(true, c.keep_backup, c.fault), on_windows ? c.windows : c.linux)
+        << c.what;
+  }
+}
+
+// The operation named `name` in a record of calls.
+file_op op_named(const std::string& name) {
+  for (int op = 0; op < static_cast<int>(file_op::count); ++op) {
+    if (name == testing::name_of(static_cast<file_op>(op))) return static_cast<file_op>(op);
+  }
+  ADD_FAILURE() << name;
+  return file_op::count;
+}
+
+// An error at any one call of a save: the save either goes through (a call
+// whose failure does no harm, such as flushing the folder after the rename)
+// or fails with that error, and then the old file is as it was, no new file
+// is left, and the records are in a recovery file.
+TEST(Save, AnErrorAtAnyCallLeavesTheOldFileWholeAndTheRecordsInARecoveryFile) {
+  for (const bool keep_backup : {false, true}) {
+    // Each call of a save that goes through, as the operation and its number.
+    std::vector<std::pair<file_op, int>> calls;
+    std::string record = calls_of_a_save(true, keep_backup);
+    int counts[static_cast<int>(file_op::count)] = {};
+    for (std::size_t at = 0; at < record.size();) {
+      const std::size_t space = record.find(' ', at);
+      const file_op op = op_named(record.substr(at, space - at));
+      calls.push_back({op, ++counts[static_cast<int>(op)]});
+      at = space + 1;
     }
-    book.change_score_numbered(1000, 99);
-    loaded_file l(path, static_cast<std::int64_t>(records.size()));
-    if (c.flags != 0) {
-      platform::close_file(l.file.handle);
-      const std::string target = c.flags & O_DIRECTORY ? dir.path() : path;
-      l.file.handle.handle = open(target.c_str(), c.flags | O_CLOEXEC);
-      ASSERT_GE(l.file.handle.handle, 0) << c.what;
+    ASSERT_GE(calls.size(), 11u);
+    int failed = 0;
+    for (const auto& [op, call] : calls) {
+      const std::string what = std::string(testing::name_of(op)) + " " + std::to_string(call) +
+                               (keep_backup ? " with a copy" : "");
+      scratch_working_folder dir;
+      put_bytes("datain.txt", "A 1 90 extra\n");
+      table t{"B 2 70"};
+      faulty_files files;
+      loaded_file l(files.table());
+      files.forget();
+      files.fail(op, call, ENOSPC);
+      const save_result r = l.save(t.book, keep_backup);
+      if (r.outcome.is_ok()) {
+        EXPECT_EQ(bytes_of("datain.txt"), in_a_file({"B 2 70"})) << what;
+        EXPECT_EQ(dir.names(), keep_backup ? "datain.txt\ndatain.txt.bak\n" : "datain.txt\n")
+            << what;
+        continue;
+      }
+      ++failed;
+      EXPECT_EQ(show(r.outcome), show(failure(ENOSPC))) << what;
+      EXPECT_EQ(bytes_of("datain.txt"), "A 1 90 extra\n") << what;
+      EXPECT_EQ(dir.names().find(".saving-"), std::string::npos) << what << "\n" << dir.names();
+      EXPECT_EQ(std::string(r.recovery), dir.recovery()) << what;
+      EXPECT_EQ(bytes_of(dir.recovery()), in_a_file({"B 2 70"})) << what;
     }
-    const save_result r = l.save(path.c_str(), book, false);
-    EXPECT_EQ(show(r.outcome), show(c.outcome)) << c.what;
-    EXPECT_TRUE(read_file(path) == (c.replaced ? changed + rest : records + rest)) << c.what;
-    EXPECT_EQ(r.tail_intact, c.tail_intact) << c.what;
-    EXPECT_EQ(listing(dir.path()), c.listing) << c.what;
-    const std::string recovery = recovery_file(dir.path());
-    EXPECT_EQ(std::string(r.recovery), recovery) << c.what;
-    if (!recovery.empty()) {
-      EXPECT_EQ(read_file(recovery), changed) << c.what;
-    }
+    // Only the folder's flush, and the close of the old file once copied,
+    // may fail without failing the save.
+    EXPECT_EQ(failed, static_cast<int>(calls.size()) - (keep_backup ? 2 : 1)) << keep_backup;
+  }
+}
+
+// What killed saves left behind is removed at the start: only regular
+// files of this user's named exactly after the data file, the saving infix
+// and six letters or digits. A link (a regular file here, shown as none by
+// the table), another user's file, and names that only begin so, stay.
+TEST(RemoveLeftovers, RemovesOnlyThisUsersRegularFilesOfTheExactName) {
+  scratch_working_folder dir;
+  const char* const names[] = {
+      "datain.txt",
+      "datain.txt.saving-a1B2c3",        // a leftover
+      "datain.txt.saving-my-notes.txt",  // a person's file
+      "datain.txt.saving-a1B2c",         // too short
+      "datain.txt.saving-a1B2c3d",       // too long
+      "datain.txt.saving-linkkk",        // shown as a link
+      "datain.txt.saving-others",        // shown as another user's
+  };
+  for (const char* name : names) put_bytes(name, "x\n");
+  faulty_files files;
+  files.change_entries(
+      [](void*, platform::folder_entry& entry) {
+        if (std::string_view(entry.name) == "datain.txt.saving-linkkk") entry.regular = false;
+        if (std::string_view(entry.name) == "datain.txt.saving-others") entry.owned = false;
+      },
+      nullptr);
+  platform::data_folder folder;
+  ASSERT_EQ(files.table().find_folder(data_file_name, folder), 0);
+  std::string removed;
+  remove_leftovers(
+      files.table(), folder,
+      [](void* context, const char* name) { *static_cast<std::string*>(context) += name; },
+      &removed);
+  platform::file held{folder.handle};
+  platform::system_files().close(held);
+  EXPECT_EQ(removed, "datain.txt.saving-a1B2c3");
+  for (const char* name : names) {
+    EXPECT_EQ(std::filesystem::exists(name), name != removed) << name;
   }
 }
 

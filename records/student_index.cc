@@ -5,7 +5,7 @@
 namespace quillmark {
 namespace {
 
-constexpr std::int8_t no_slot = -1;
+constexpr index_slot no_slot = -1;
 
 // `word` padded with zero bytes to the size of a name field; false when it
 // is longer than any name can be.
@@ -31,7 +31,7 @@ unsigned name_hash(const char (&key)[sizeof(student::name)]) {
 
 // Puts `slot` at the end of its bucket's list.
 template <class Bucket>
-void link(Bucket& bucket, std::int8_t* next, std::int8_t slot) {
+void link(Bucket& bucket, index_slot* next, index_slot slot) {
   if (bucket.first == no_slot)
     bucket.first = slot;
   else
@@ -60,7 +60,7 @@ unsigned student_index::name_bucket_of(const name_key& key) const {
 }
 
 void student_index::add(const student& s, int slot) {
-  const auto at = static_cast<std::int8_t>(slot);
+  const auto at = static_cast<index_slot>(slot);
   number_bucket& by_number = numbers_[number_bucket_of(s.number)];
   by_number.number = s.number;
   link(by_number, next_numbered_, at);

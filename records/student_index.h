@@ -5,16 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "records/student_table.h"
 
 namespace quillmark {
 
+// A slot as the index keeps it, -1 for none. Every slot number of the table,
+// and the table's size, must fit: a larger table needs a wider type here, or
+// lookups would miss records.
+using index_slot = std::int8_t;
+static_assert(table_size <= std::numeric_limits<index_slot>::max(),
+              "the index's slot type cannot hold every slot of the table");
+
 // The slots that hold one key, in table order: first, then next[first], and
 // so on; -1 ends the list. Valid until the next add.
 struct slot_list {
   int first;
-  const std::int8_t* next;
+  const index_slot* next;
 };
 
 // A hash table from each key to the first and last slot holding it, and per
@@ -42,11 +50,11 @@ class student_index {
 
   struct number_bucket {
     std::int32_t number;
-    std::int8_t first, last;  // the slots that hold it; -1: the bucket is free
+    index_slot first, last;  // the slots that hold it; -1: the bucket is free
   };
   struct name_bucket {
     name_key name;
-    std::int8_t first, last;
+    index_slot first, last;
   };
 
   unsigned number_bucket_of(std::int32_t number) const;
@@ -54,8 +62,8 @@ class student_index {
 
   number_bucket numbers_[bucket_count];
   name_bucket names_[bucket_count];
-  std::int8_t next_numbered_[table_size];  // per slot, the next slot of the same number
-  std::int8_t next_named_[table_size];     // per slot, the next slot of the same name
+  index_slot next_numbered_[table_size];  // per slot, the next slot of the same number
+  index_slot next_named_[table_size];     // per slot, the next slot of the same name
 };
 
 }  // namespace quillmark

@@ -5,19 +5,24 @@
 // CASE`), or, for "close", the console of a terminal (tmux): Wine 8 cancels
 // a waiting console read but not a waiting pipe read. The exit status tells
 // the outcome: 0 passed, 130 where an interrupt must end the process,
-// anything else failed.
+// anything else failed. Each case runs in a fresh working folder of its own,
+// where "interrupt-held" makes, loads and saves datain.txt.
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "console/session.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/windows/console_events.h"
 
 namespace {
 
 using namespace quillmark::platform;
+namespace platform = quillmark::platform;
 
 DWORD WINAPI send_event_later(void* event) {
   Sleep(300);
@@ -80,6 +85,47 @@ int interrupt_ignored_in_the_save() {
   return 0;
 }
 
+// The session's own save, with an interrupt sent from the handler's thread
+// once the new file is on disk: the interrupt is ignored, the save goes on
+// to replace the data file (told by "replaced"), and the status is the
+// save's. The file operations
+// are the system's, with the new file's flush and the replace watched.
+platform::file_system watched_files;
+
+DWORD WINAPI interrupt_now(void*) {
+  run_console_event(CTRL_C_EVENT);
+  return 0;
+}
+
+int sync_then_interrupt(platform::file f) {
+  const int error = platform::system_files().sync(f);
+  if (const HANDLE thread = CreateThread(nullptr, 0, interrupt_now, nullptr, 0, nullptr)) {
+    WaitForSingleObject(thread, 5000);
+    CloseHandle(thread);
+  }
+  return error;
+}
+
+int put_in_place_and_tell(const platform::data_folder& folder, const char* temporary,
+                          bool old_exists) {
+  const int error = platform::system_files().put_in_place(folder, temporary, old_exists);
+  if (error == 0) std::fprintf(stderr, "replaced\n");
+  return error;
+}
+
+int interrupt_during_the_save(char** argv) {
+  FILE* data = std::fopen("datain.txt", "wb");
+  if (data == nullptr) return fail("no data file made");
+  std::fputs("A  1  90\n", data);
+  std::fclose(data);
+  watched_files = platform::system_files();
+  watched_files.sync = sync_then_interrupt;
+  watched_files.put_in_place = put_in_place_and_tell;
+  // No commands: the session goes from the load straight to the save.
+  return quillmark::run(
+      1, argv, [](quillmark::class_book&, quillmark::console) {}, watched_files);
+}
+
 const lasting_text warning = {"warned\n", 7};
 const lasting_text abandoned = {"given up\n", 9};
 const lasting_text press_any_key = {"press a key\n", 12};
@@ -109,11 +155,45 @@ int break_abandons_at_once() {
   return fail("the break did not end the process");
 }
 
+// Standard input through a pipe, written a piece at a time: a "\r\n" split
+// between two reads is one line end, as one within a read is; a CR alone
+// stays a CR, also the last byte of the input.
+int line_ends_across_reads() {
+  HANDLE reader = nullptr, writer = nullptr;
+  if (!CreatePipe(&reader, &writer, nullptr, 0) || !SetStdHandle(STD_INPUT_HANDLE, reader))
+    return fail("no pipe");
+  const struct {
+    const char* written;  // null: the pipe is closed
+    const char* read;
+  } steps[] = {{"a\r", "a"}, {"\nb\r\n", "\nb\n"}, {"c\r", "c"},
+               {"d", "\rd"}, {"e\r", "e"},         {nullptr, "\r"}};
+  for (const auto& step : steps) {
+    DWORD wrote = 0;
+    if (step.written == nullptr) {
+      CloseHandle(writer);
+    } else if (!WriteFile(writer, step.written, static_cast<DWORD>(std::strlen(step.written)),
+                          &wrote, nullptr)) {
+      return fail("no write");
+    }
+    char buffer[64];
+    int error = 0;
+    const long got = read_input(buffer, sizeof buffer, error);
+    if (got < 0 || std::string_view(buffer, static_cast<std::size_t>(got)) != step.read) {
+      std::fprintf(stderr, "after %s: ", step.written != nullptr ? step.written : "the end");
+      return fail("not the bytes expected");
+    }
+  }
+  std::fprintf(stderr, "joined\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (prepare_standard_streams() != 0) return fail("no streams");
   const char* which = argc > 1 ? argv[1] : "";
+  // The session prepares the streams itself.
+  if (std::strcmp(which, "interrupt-held") == 0) return interrupt_during_the_save(argv);
+  if (prepare_standard_streams() != 0) return fail("no streams");
   if (std::strcmp(which, "close") == 0) return close_ends_the_waiting_read(CTRL_CLOSE_EVENT);
   if (std::strcmp(which, "logoff") == 0) return close_ends_the_waiting_read(CTRL_LOGOFF_EVENT);
   if (std::strcmp(which, "shutdown") == 0) return close_ends_the_waiting_read(CTRL_SHUTDOWN_EVENT);
@@ -122,6 +202,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(which, "interrupt-in-save") == 0) return interrupt_ignored_in_the_save();
   if (std::strcmp(which, "interrupt-warns-first") == 0) return interrupt_warns_first();
   if (std::strcmp(which, "break") == 0) return break_abandons_at_once();
+  if (std::strcmp(which, "line-ends-across-reads") == 0) return line_ends_across_reads();
   if (std::strcmp(which, "interrupt") == 0) {
     run_console_event(CTRL_C_EVENT);
     return fail("the interrupt did not end the process");
