@@ -130,71 +130,6 @@ TEST(Save, WithoutAnOldFileOrWithoutBeingAskedMakesNoCopy) {
   }
 }
 
-// The steps that reach the disk, in order, through a table that notes them.
-std::vector<std::string> steps;
-
-platform::file_system noting() {
-  platform::file_system fs = platform::system_files();
-  fs.sync = [](platform::file f) {
-    steps.push_back("sync");
-    return platform::system_files().sync(f);
-  };
-  fs.rename = [](const platform::data_folder& folder, const char* from, const char* to) {
-    steps.push_back(std::string("rename to ") + to);
-    return platform::system_files().rename(folder, from, to);
-  };
-  fs.sync_folder = [](const platform::data_folder& folder) {
-    steps.push_back("sync folder");
-    return platform::system_files().sync_folder(folder);
-  };
-  fs.put_in_place = [](const platform::data_folder& folder, const char* temporary,
-                       bool old_exists) {
-    steps.push_back("put in place");
-    return platform::system_files().put_in_place(folder, temporary, old_exists);
-  };
-  return fs;
-}
-
-// The copy of the old file and its name reach the disk before the new file
-// takes the old one's name: renames may persist out of order, so the folder
-// is flushed between them. A flush that fails fails the save, whose new file
-// goes, the old file staying whole.
-TEST(Save, TheCopyOfTheOldFileReachesTheDiskBeforeTheNewFileTakesItsName) {
-  for (const bool flush_fails : {false, true}) {
-    SCOPED_TRACE(flush_fails ? "the flush between the renames fails" : "all goes well");
-    scratch_dir dir;
-    const std::string path = dir.file("datain.txt");
-    write_file(path, "A 1 90 extra\n");
-    table t{"A 1 90"};
-    loaded_file l(path);
-    steps.clear();
-    platform::file_system fs = noting();
-    if (flush_fails)
-      fs.sync_folder = [](const platform::data_folder&) {
-        steps.push_back("sync folder: EIO");
-        return EIO;
-      };
-    save_result r;
-    save_data_file(fs, path.c_str(), l.folder, t.book, l.file, true, r);
-    const std::string before = "sync\nsync\nrename to datain.txt.bak\n";
-    std::string noted;
-    for (const std::string& step : steps) noted += step + "\n";
-    if (!flush_fails) {
-      EXPECT_EQ(show(r.outcome), "ok");
-      EXPECT_EQ(noted, before + "sync folder\nput in place\nsync folder\n");
-      EXPECT_EQ(read_file(path), "A 1 90\n");
-      EXPECT_EQ(listing(dir.path()), "datain.txt\ndatain.txt.bak\n");
-    } else {
-      EXPECT_EQ(show(r.outcome), "failed " + std::to_string(EIO));
-      // The recovery file is flushed too.
-      EXPECT_EQ(noted, before + "sync folder: EIO\nsync\n");
-      EXPECT_EQ(read_file(path), "A 1 90 extra\n");
-      EXPECT_EQ(listing(dir.path()), "datain.txt\ndatain.txt.bak\ndatain.txt.unsaved-XXXXXX\n");
-    }
-    EXPECT_EQ(read_file(path + ".bak"), "A 1 90 extra\n");
-  }
-}
-
 TEST(Save, FailsWholeWhenTheCopyCannotBeMade) {
   scratch_working_folder dir;
   put_bytes("datain.txt", "A 1 90\n");
@@ -305,17 +240,21 @@ std::string calls_of_a_save(bool old_file, bool keep_backup,
 // the old file looked at; the new file made with the old one's attributes,
 // written, put on disk (fsync, FlushFileBuffers) and closed; the file checked
 // again by path and by name; where asked, the copy of the old file made,
-// put on disk and renamed to datain.txt.bak; the new file put in the old
-// one's place, and the folder put on disk.
+// put on disk and renamed to datain.txt.bak, and the folder put on disk
+// before the next rename, since renames may reach the disk out of order; other
+// programs kept from writing the old file (on Windows) and the file looked
+// at once more; the new file put in the old one's place, and the folder put
+// on disk.
 TEST(Save, CallsInTheReferenceOrder) {
   const std::string write = "look_at_name create_new take_attributes write sync close ";
   const std::string check = "still_leads_to look_at_path look_at_name ";
   const std::string copy =
-      "create_new take_attributes open_old identity_of copy_rest close sync close rename ";
-  const std::string replace = "put_in_place sync_folder ";
+      "create_new take_attributes open_old identity_of copy_rest close sync "
+      "close rename sync_folder ";
+  const std::string replace = "hold_writers_off look_at_name put_in_place sync_folder ";
   EXPECT_EQ(calls_of_a_save(true, false), write + check + replace);
   EXPECT_EQ(calls_of_a_save(true, true), write + check + copy + replace);
-  EXPECT_EQ(calls_of_a_save(false, true), write + check + replace);
+  EXPECT_EQ(calls_of_a_save(false, true), write + check + "put_in_place sync_folder ");
 }
 
 // A replace, or the rename of the copy, that another program's open file
@@ -328,8 +267,12 @@ TEST(Save, RetriesAReplaceHeldUpByAnotherProgramOnWindowsOnly) {
   const std::string copy =
       "create_new take_attributes open_old identity_of copy_rest close sync close ";
   const std::string recover = "temporary_folder create_new make_private write sync close ";
+  // Each attempt with writers kept off and the file looked at first; after a
+  // failed one, writers are kept off again at once.
+  const std::string put = "hold_writers_off look_at_name put_in_place ";
+  const std::string again = "hold_writers_off pause ";
   std::string retried_for_good;
-  for (int i = 0; i < 12; ++i) retried_for_good += "put_in_place pause ";
+  for (int i = 0; i < 12; ++i) retried_for_good += put + again;
   const struct {
     const char* what;
     bool keep_backup;
@@ -341,18 +284,18 @@ TEST(Save, RetriesAReplaceHeldUpByAnotherProgramOnWindowsOnly) {
          f.fail(file_op::put_in_place, 1, EBUSY);
          f.fail(file_op::put_in_place, 2, EBUSY);
        },
-       write + check + "put_in_place pause put_in_place pause put_in_place sync_folder ",
-       write + check + "put_in_place remove " + recover},
+       write + check + put + again + put + again + put + "sync_folder ",
+       write + check + put + "hold_writers_off remove " + recover},
       {"the copy's rename held once", true,
        [](faulty_files& f) { f.fail(file_op::rename, 1, EBUSY); },
-       write + check + copy + "rename pause rename put_in_place sync_folder ",
+       write + check + copy + "rename pause rename sync_folder " + put + "sync_folder ",
        write + check + copy + "rename remove remove " + recover},
       {"held for good", false, [](faulty_files& f) { f.fail(file_op::put_in_place, 0, EBUSY); },
-       write + check + retried_for_good + "put_in_place remove " + recover,
-       write + check + "put_in_place remove " + recover},
+       write + check + retried_for_good + put + "hold_writers_off remove " + recover,
+       write + check + put + "hold_writers_off remove " + recover},
       {"refused", false, [](faulty_files& f) { f.fail(file_op::put_in_place, 0, EROFS); },
-       write + check + "put_in_place remove " + recover,
-       write + check + "put_in_place remove " + recover},
+       write + check + put + "hold_writers_off remove " + recover,
+       write + check + put + "hold_writers_off remove " + recover},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(calls_of_a_save(true, c.keep_backup, c.fault), on_windows ? c.windows : c.linux)

@@ -179,6 +179,11 @@ int open_old(const platform::data_folder& folder, platform::file& f) {
   return real().open_old(folder, f);
 }
 
+int hold_writers_off(const platform::data_folder& folder) {
+  if (const int error = enter(file_op::hold_writers_off)) return error;
+  return real().hold_writers_off(folder);
+}
+
 int put_in_place(const platform::data_folder& folder, const char* temporary, bool old_exists) {
   if (const int error = enter(file_op::put_in_place)) return error;
   return real().put_in_place(folder, temporary, old_exists);
@@ -246,6 +251,7 @@ file_system wrapped() {
       .make_private = make_private,
       .sync = sync,
       .open_old = open_old,
+      .hold_writers_off = hold_writers_off,
       .put_in_place = put_in_place,
       .rename = rename,
       .remove = remove,
@@ -291,7 +297,8 @@ const char* name_of(file_op op) {
                                       "pause",
                                       "open_scratch",
                                       "read_only_attribute",
-                                      "held_open"};
+                                      "held_open",
+                                      "hold_writers_off"};
   static_assert(sizeof names / sizeof names[0] == static_cast<int>(file_op::count));
   return names[static_cast<int>(op)];
 }

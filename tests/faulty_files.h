@@ -42,6 +42,7 @@ enum class file_op {
   open_scratch,
   read_only_attribute,
   held_open,
+  hold_writers_off,
   count
 };
 
