@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "records/csv.h"
+#include "records/retries.h"
 
 namespace quillmark {
 namespace {
@@ -64,18 +65,6 @@ struct open_file {
 int write_to_file(void* context, const char* data, std::size_t size) {
   const open_file& to = *static_cast<const open_file*>(context);
   return to.fs.write(to.f, data, size);
-}
-
-// Runs step(), which renames onto or removes `target`, again with the save's
-// pauses while another program has the file open for a moment. Returns 0 or
-// the errno value of the last attempt.
-template <class Step>
-int with_retries(const platform::file_system& fs, const char* target, Step step) {
-  for (int attempt = 0;; ++attempt) {
-    const int error = step();
-    if (error == 0 || attempt >= fs.retries || !fs.worth_retrying(target, error)) return error;
-    fs.pause(25 * (attempt + 1));
-  }
 }
 
 // Removes the new file when it is not wanted after all.

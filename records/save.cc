@@ -6,6 +6,7 @@
 
 #include "platform/common.h"
 #include "platform/file_system.h"
+#include "records/retries.h"
 
 namespace quillmark {
 namespace {
@@ -55,18 +56,6 @@ int write_new(const platform::file_system& fs, platform::file& f, const class_bo
               const data_file& loaded, bool tail) {
   const int error = write_records(book, loaded, tail, {}, &f);
   return error != 0 ? error : fs.sync(f);
-}
-
-// Runs step(), which renames onto, replaces or removes `target`, again while
-// it fails in a way that a short wait may mend, waiting a little longer each
-// time. Returns 0 or the errno value of the last attempt.
-template <class Step>
-int with_retries(const platform::file_system& fs, const char* target, Step step) {
-  for (int attempt = 0;; ++attempt) {
-    const int error = step();
-    if (error == 0 || attempt >= fs.retries || !fs.worth_retrying(target, error)) return error;
-    fs.pause(25 * (attempt + 1));
-  }
 }
 
 // Removes a file this save made and no longer needs.

@@ -16,9 +16,12 @@
 
 #include "platform/data_folder.h"
 #include "tests/run_program.h"
+#include "tests/scratch_folder.h"
 
 namespace quillmark {
 namespace {
+
+using testing::show;
 
 using testing::masked;
 using testing::read_file;
@@ -58,25 +61,6 @@ struct loaded_file {
     return r;
   }
 };
-
-// "ok", "changed" or the errno value's number, for comparing outcomes.
-std::string show(const file_result& r) {
-  switch (r.status) {
-    case file_status::ok:
-      return "ok";
-    case file_status::not_found:
-      return "not_found";
-    case file_status::not_regular:
-      return "not_regular";
-    case file_status::changed:
-      return "changed";
-    case file_status::failed:
-      return "failed " + std::to_string(r.error);
-    case file_status::no_gbk_form:
-      return "no_gbk_form " + std::to_string(r.line);
-  }
-  return "?";
-}
 
 // The names in `dir`, sorted, one a line, random letters masked.
 std::string listing(const std::string& dir) { return masked(testing::listing(dir)); }

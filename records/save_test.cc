@@ -19,6 +19,8 @@
 namespace quillmark {
 namespace {
 
+using testing::show;
+
 using testing::bytes_of;
 using testing::faulty_files;
 using testing::file_op;
@@ -75,25 +77,6 @@ struct loaded_file {
     return r;
   }
 };
-
-// "ok", "changed" or "failed" and the errno value, for comparing outcomes.
-std::string show(const file_result& r) {
-  switch (r.status) {
-    case file_status::ok:
-      return "ok";
-    case file_status::not_found:
-      return "not_found";
-    case file_status::not_regular:
-      return "not_regular";
-    case file_status::changed:
-      return "changed";
-    case file_status::no_gbk_form:
-      return "no_gbk_form " + std::to_string(r.line);
-    case file_status::failed:
-      return "failed " + std::to_string(r.error);
-  }
-  return "?";
-}
 
 TEST(Save, KeepsACopyOfTheOldFileWhenAsked) {
   const struct {

@@ -345,10 +345,12 @@ TEST(FileSystem, AHardLinkIsToldAtTheLoadAndKeepsTheOldContent) {
   }
 }
 
-// A link datain.txt in a sticky folder that anyone may write to, leading to
-// a file of the user who runs the program: followed only when it belongs to
-// the folder's owner (root) or to that user, whatever the system's
-// fs.protected_symlinks says.
+// A link in a sticky folder that anyone may write to, on the way to a file
+// of the user who runs the program: followed only when it belongs to the
+// folder's owner (root) or to that user, whatever the system's
+// fs.protected_symlinks says. The link is datain.txt itself, leading to the
+// file, or a link to a folder along the path: datain.txt leads to
+// shared/class/class.txt, and class is the link to the user's folder.
 TEST(FileSystem, ALinkPlantedInASharedFolderIsNotFollowedAsRoot) {
   if (!is_root()) GTEST_SKIP() << "needs root: links and files of other users";
   const struct {
@@ -361,86 +363,47 @@ TEST(FileSystem, ALinkPlantedInASharedFolderIsNotFollowedAsRoot) {
       {"the folder owner's link", 0, nobody, true},
       {"the running user's own link", nobody, nobody, true},
   };
-  for (const char* binary : {full_binary, basic_binary}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + ", " + binary);
-      scratch_dir dir;
-      chmod(dir.path().c_str(), 0755);
-      const std::string shared = make_folder(dir, "shared", 01777, 0);
-      const std::string home = make_folder(dir, "home", 0755, c.runs_as);
-      const std::string victim = home + "/class.txt";
-      make_file(victim, "A 1 90\n", 0644, c.runs_as);
-      const std::string link = shared + "/datain.txt";
-      ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
-      ASSERT_EQ(lchown(link.c_str(), c.link_owner, c.link_owner), 0);
-      const program_result r = run_command(as_user(c.runs_as, binary), shared, add_one);
-      if (c.followed) {
-        EXPECT_EQ(r.out, added_one(binary) + saved());
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(read_file(victim), "A 1 90\nB 2 70\n");
-      } else {
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, gbk("无法读取数据文件datain.txt: 这是他人放在共享文件夹中的链接\n"));
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(read_file(victim), "A 1 90\n");
+  for (const bool to_folder : {false, true}) {
+    for (const char* binary : {full_binary, basic_binary}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + binary +
+                     (to_folder ? ", a link to a folder" : ", a link to the file"));
+        scratch_dir dir;
+        chmod(dir.path().c_str(), 0755);
+        const std::string shared = make_folder(dir, "shared", 01777, 0);
+        const std::string home = make_folder(dir, "home", 0755, c.runs_as);
+        const std::string work = to_folder ? make_folder(dir, "work", 0755, c.runs_as) : shared;
+        const std::string victim = home + "/class.txt";
+        make_file(victim, "A 1 90\n", 0644, c.runs_as);
+        const std::string planted = shared + (to_folder ? "/class" : "/datain.txt");
+        ASSERT_EQ(symlink((to_folder ? home : victim).c_str(), planted.c_str()), 0);
+        ASSERT_EQ(lchown(planted.c_str(), c.link_owner, c.link_owner), 0);
+        if (to_folder) {
+          const std::string data = work + "/datain.txt";
+          ASSERT_EQ(symlink("../shared/class/class.txt", data.c_str()), 0);
+          ASSERT_EQ(lchown(data.c_str(), c.runs_as, c.runs_as), 0);
+        }
+        const program_result r = run_command(as_user(c.runs_as, binary), work, add_one);
+        if (c.followed) {
+          EXPECT_EQ(r.out, added_one(binary) + saved());
+          EXPECT_EQ(r.err, "");
+          EXPECT_EQ(r.status, 0);
+          EXPECT_EQ(read_file(victim), "A 1 90\nB 2 70\n");
+        } else {
+          EXPECT_EQ(r.out, "");
+          EXPECT_EQ(r.err, gbk("无法读取数据文件datain.txt: 这是他人放在共享文件夹中的链接\n"));
+          EXPECT_EQ(r.status, 1);
+          EXPECT_EQ(read_file(victim), "A 1 90\n");
+        }
+        struct stat st;
+        ASSERT_EQ(lstat(planted.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(listing(shared), to_folder ? "class\n" : "datain.txt\n");
+        EXPECT_EQ(listing(home), "class.txt\n");
+        if (to_folder) {
+          EXPECT_EQ(listing(work), "datain.txt\n");
+        }
       }
-      struct stat st;
-      ASSERT_EQ(lstat(link.c_str(), &st), 0);
-      EXPECT_TRUE(S_ISLNK(st.st_mode));
-      EXPECT_EQ(listing(shared), "datain.txt\n");
-      EXPECT_EQ(listing(home), "class.txt\n");
-    }
-  }
-}
-
-// The same rule for a link to a folder: the teacher's datain.txt leads to
-// shared/class/class.txt, where shared is a sticky folder that anyone may
-// write to and class a link in it to a folder of the user who runs the
-// program.
-TEST(FileSystem, ALinkToAFolderPlantedInASharedFolderIsNotFollowedAsRoot) {
-  if (!is_root()) GTEST_SKIP() << "needs root: links and files of other users";
-  const struct {
-    const char* what;
-    uid_t link_owner, runs_as;
-    bool followed;
-  } cases[] = {
-      {"planted for root", stranger, 0, false},
-      {"planted for another user", stranger, nobody, false},
-      {"the folder owner's link", 0, nobody, true},
-      {"the running user's own link", nobody, nobody, true},
-  };
-  for (const char* binary : {full_binary, basic_binary}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + ", " + binary);
-      scratch_dir dir;
-      chmod(dir.path().c_str(), 0755);
-      const std::string shared = make_folder(dir, "shared", 01777, 0);
-      const std::string home = make_folder(dir, "home", 0755, c.runs_as);
-      const std::string work = make_folder(dir, "work", 0755, c.runs_as);
-      const std::string victim = home + "/class.txt";
-      make_file(victim, "A 1 90\n", 0644, c.runs_as);
-      const std::string planted = shared + "/class";
-      ASSERT_EQ(symlink(home.c_str(), planted.c_str()), 0);
-      ASSERT_EQ(lchown(planted.c_str(), c.link_owner, c.link_owner), 0);
-      const std::string data = work + "/datain.txt";
-      ASSERT_EQ(symlink("../shared/class/class.txt", data.c_str()), 0);
-      ASSERT_EQ(lchown(data.c_str(), c.runs_as, c.runs_as), 0);
-      const program_result r = run_command(as_user(c.runs_as, binary), work, add_one);
-      if (c.followed) {
-        EXPECT_EQ(r.out, added_one(binary) + saved());
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(read_file(victim), "A 1 90\nB 2 70\n");
-      } else {
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, gbk("无法读取数据文件datain.txt: 这是他人放在共享文件夹中的链接\n"));
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(read_file(victim), "A 1 90\n");
-      }
-      EXPECT_EQ(listing(shared), "class\n");
-      EXPECT_EQ(listing(home), "class.txt\n");
-      EXPECT_EQ(listing(work), "datain.txt\n");
     }
   }
 }

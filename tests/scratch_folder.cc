@@ -76,4 +76,22 @@ void put_bytes(const std::string& name, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string show(const file_result& r) {
+  switch (r.status) {
+    case file_status::ok:
+      return "ok";
+    case file_status::not_found:
+      return "not_found";
+    case file_status::not_regular:
+      return "not_regular";
+    case file_status::changed:
+      return "changed";
+    case file_status::no_gbk_form:
+      return "no_gbk_form " + std::to_string(r.line);
+    case file_status::failed:
+      return "failed " + std::to_string(r.error);
+  }
+  return "?";
+}
+
 }  // namespace quillmark::testing

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/data_file.h"
+
 namespace quillmark::testing {
 
 // Makes a fresh temporary folder the working folder; at the end puts the
@@ -35,5 +37,9 @@ class scratch_working_folder {
 std::string bytes_of(const std::string& name);
 // Makes `name` a file of `bytes`.
 void put_bytes(const std::string& name, std::string_view bytes);
+
+// "ok", "changed", "failed" and the errno value's number, and so on, for
+// comparing the outcomes of loads and saves.
+std::string show(const file_result& r);
 
 }  // namespace quillmark::testing
