@@ -175,8 +175,8 @@ file_result load_data_file(const platform::file_system& fs, const char* path, da
     case file_encoding::gbk:
       break;
     case file_encoding::converted:
-      // An export saves nothing, so the note on the save is not its to give.
-      if (notes == nullptr || !notes->for_export) put(err, texts::converted_from_utf8);
+      // An export tells it too: its table is GBK, as a save would be.
+      put(err, texts::converted_from_utf8);
       if (notes != nullptr) notes->converted = true;
       break;
     case file_encoding::gbk_after_all:

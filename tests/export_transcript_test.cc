@@ -219,6 +219,24 @@ TEST(Export, TellsTheLoadsNotesOnTheLinesAndNoneOfTheSaves) {
   EXPECT_EQ(listing(dir.path()), "datain.txt\ndatain.txt.saving-abc123\nout.csv\n");
 }
 
+// A file that Notepad saved as UTF-8, with its byte-order mark: the export
+// converts it as the load of a session does, says so, and writes a GBK
+// table; datain.txt stays as it was.
+TEST(Export, Utf8FileIsConvertedAndToldAndTheTableIsGbk) {
+  scratch_dir dir;
+  const std::string text = "\xef\xbb\xbf欧阳明轩 1001 90\n";
+  write_file(dir.file("datain.txt"), text);
+  const program_result r = run_program(full_binary, dir.path(), "", {"--export", "out.csv"});
+  EXPECT_EQ(r.err, gbk("datain.txt是UTF-8编码，已转换为GBK读入，保存时将写为GBK\n") +
+                       exported(1, "out.csv"));
+  EXPECT_EQ(r.status, 0);
+  // 欧阳明轩 in GBK.
+  EXPECT_EQ(read_file(dir.file("out.csv")),
+            std::string(header) + "\xc5\xb7\xd1\xf4\xc3\xf7\xd0\xf9,1001,90,1\r\n");
+  EXPECT_EQ(read_file(dir.file("datain.txt")), text);
+  EXPECT_EQ(listing(dir.path()), "datain.txt\nout.csv\n");
+}
+
 struct refusal {
   const char* what;
   std::function<void(const scratch_dir&)> make;  // what is there besides datain.txt
