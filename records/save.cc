@@ -192,7 +192,7 @@ file_result rename_into_place(const platform::file_system& fs, const platform::d
     // Held up through every retry: held_by_another tells this failure, with
     // the hold taken again, to the question in replace.
     if (attempt >= fs.retries) return failure(error);
-    fs.pause(25 * (attempt + 1));
+    fs.pause(retry_pause(attempt));
   }
 }
 
